@@ -133,15 +133,21 @@ void CxDisplayApp::OnActivateApp(bool active)
     if (active && GetScreen()) AttachRoot();
 }
 
-// A new client size needs a new screen only when the screen follows the
-// client size; a fixed internal size is scaled to the window instead.
+// A new client size changes the screen only when the screen follows the
+// client size; a fixed internal size is scaled to the window instead.  The
+// device objects go through the same release and restore as after a lost
+// device, whether the screen keeps its device or has to be made anew.
 void CxDisplayApp::OnSize(CxSize size)
 {
     CxScreenSurface* screen = GetScreen();
     if (!screen) return;
     bool fixed = internalSize_.width > 0 && internalSize_.height > 0;
     if (!fixed && screen->GetSurface()->GetSize() != size) {
-        if (CreateScreen(size.width, size.height, GetDepth()) != 0) return;
+        ReleaseDevice();
+        bool made = screen->Resize(size.width, size.height) == 0 ||
+                    CreateScreen(size.width, size.height, GetDepth()) == 0;
+        RestoreDevice();
+        if (!made) return;
     }
     AttachRoot();
 }

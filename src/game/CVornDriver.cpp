@@ -53,10 +53,18 @@ int PostKeyFn(lua_State* L)
         character = (character & ~KeyCode(KEY_CONTROL)) - 64;
         message.controlHeld = true;
     }
-    if (character == 0 || character > 255) return luaL_argerror(L, 1, "not a key code");
+    if ((character & 0xFF000000) == KEY_UNICODE) character = TypedCharacter(character);   // "ő" as typed text
+    if (character == 0 || character > 0x10FFFF) return luaL_argerror(L, 1, "not a key code");
     message.type = alt ? PMSG_SYSCHAR : PMSG_CHAR;
     message.character = character;
     PlatPostMessage(message);
+    return 0;
+}
+
+// The window resized as the player would drag its border.
+int ResizeWindowFn(lua_State* L)
+{
+    PlatWindowSetSize(int32_t(luaL_checknumber(L, 1)), int32_t(luaL_checknumber(L, 2)));
     return 0;
 }
 }  // namespace
@@ -68,6 +76,7 @@ bool StartDriver(CxLuaEngine& engine)
     if (!gDriving) return false;
     engine.RegisterFunction("PostMouse", PostMouseFn);
     engine.RegisterFunction("PostKey", PostKeyFn);
+    engine.RegisterFunction("ResizeWindow", ResizeWindowFn);
     engine.RunFile(CxString::FormatNew("<DEFAULT>%s", path).Text());
     return true;
 }

@@ -63,27 +63,56 @@ int CxD3DScreen::Open(const CxScreenOpenParams& params)
     d3d_ = new CxD3DDevice(device_);
     SetTextureSurfaceDevice(d3d_);
 
-    uint8_t format = PIXFMT_RGB888;
+    surfaceFormat_ = PIXFMT_RGB888;
     if (displayDepth == 16) SetDisplay16BitFormat(PIXFMT_565);
     if (depth == 16) {
-        format = PIXFMT_565;
+        surfaceFormat_ = PIXFMT_565;
         SetDisplay16BitFormat(PIXFMT_565);   // pictures loaded from now on match the screen
     } else if (depth <= 8 && IsValidDepth(depth)) {
-        format = PIXFMT_INDEXED;
+        surfaceFormat_ = PIXFMT_INDEXED;
     } else {
         depth = 32;                          // 24-bit displays are shown from 32-bit pixels
     }
-    if (surface_.Create(params.width, params.height, depth, -1, nullptr, format) != 0)
+    surfaceDepth_ = depth;
+    if (MakeSurfaces(params.width, params.height) != 0)
         return OpenFailed(ERR_DIRECTX, "the drawing surface could not be made");
+    return 0;
+}
+
+// The drawing surface and the blitter that shows it follow the screen's
+// size; the device and what was made on it stay.
+int CxD3DScreen::MakeSurfaces(int32_t width, int32_t height)
+{
+    delete blitter_;
+    blitter_ = nullptr;
+    surface_.Destroy();
+    if (surface_.Create(width, height, surfaceDepth_, -1, nullptr, surfaceFormat_) != 0) return ERR_DIRECTX;
     std::memset(surface_.GetBits(), 0, size_t(surface_.GetPitch()) * size_t(surface_.GetHeight()));
     if (palette_) SetPalette(palette_);
-    blitter_ = new CxD3DRenderTarget(d3d_, params.width, params.height, CxSize{params.width, params.height}, 32);
+    blitter_ = new CxD3DRenderTarget(d3d_, width, height, CxSize{width, height}, 32);
     d3d_->Clear(0, nullptr, GPUCLEAR_TARGET | GPUCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     redrawAll_ = true;
     lost_ = false;
     installedCursor_ = -1;
     lastCursor_ = CxRect{};
     return 0;
+}
+
+// A window resized by the player keeps the device: a new device would take
+// every model's buffers and textures with the old one.
+int CxD3DScreen::Resize(int32_t width, int32_t height)
+{
+    if (!device_ || width <= 0 || height <= 0) return ERR_DIRECTX;
+    GpuPresentParams wanted = present_;
+    wanted.width = uint32_t(width);
+    wanted.height = uint32_t(height);
+    if (device_->Reset(wanted) != GPU_OK) {
+        device_->Reset(present_);   // the old size still works; the caller makes a new screen
+        return ERR_DIRECTX;
+    }
+    present_ = wanted;
+    d3d_->ReapplyStates();
+    return MakeSurfaces(width, height);
 }
 
 void CxD3DScreen::Close()

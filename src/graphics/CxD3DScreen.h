@@ -72,6 +72,7 @@ public:
     int  Open(const CxScreenOpenParams& params) override;
     void Close() override;
     int  Reset() override;
+    int  Resize(int32_t width, int32_t height) override;
     CxDrawSurface* GetSurface() override { return &surface_; }
     CxPixel MakeColor(int red, int green, int blue) const override { return surface_.MakeColor(red, green, blue); }
     void SetPalette(CxOSPalette* palette) override;
@@ -90,6 +91,7 @@ public:
 
 private:
     int  OpenFailed(int code, const char* reason);
+    int  MakeSurfaces(int32_t width, int32_t height);
     void ShowCursorPicture();
     bool InstallSystemCursor();
 
@@ -99,6 +101,8 @@ private:
     CxD3DDevice* d3d_ = nullptr;         // owned
     CxD3DRenderTarget* blitter_ = nullptr;   // draws the surface's rectangles, owned
     GpuPresentParams present_;
+    int surfaceDepth_ = 32;
+    uint8_t surfaceFormat_ = PIXFMT_RGB888;
     CxOSPalette* palette_ = nullptr;     // not owned
     void* window_ = nullptr;
     bool windowed_ = true, lost_ = false, redrawAll_ = false, surfaceShown_ = true;

@@ -54,7 +54,9 @@ public:
     virtual int  Open(const CxScreenOpenParams& params) = 0;
     virtual void Close() = 0;
     virtual int  Reset() { return 0; }
-    virtual void Reserved7() {}
+    // Gives the screen a new size in place, keeping its device and every
+    // object made on it; non-zero when only a new screen can have that size.
+    virtual int  Resize(int32_t width, int32_t height) { return ERR_UNKNOWN; }
     virtual CxDrawSurface* GetSurface() = 0;
     virtual CxPixel MakeColor(int red, int green, int blue) const = 0;
     virtual void SetPalette(CxOSPalette* palette) = 0;

@@ -320,6 +320,20 @@ local function QuitThroughMenu()
     Wait(300)
 end
 
+-- The player drags the window larger and back: the cat and the room stay
+-- drawn (a new 3D device used to take their buffers with the old one).
+local function Resize()
+    ResizeWindow(1024, 768)
+    WaitFor(function() return GetAppWidth() == 1024 end, 60, "the larger window")
+    Wait(20)
+    Shot("Resized")
+    ResizeWindow(800, 600)
+    Check(WaitFor(function() return GetAppWidth() == 800 end, 60, "the window back at 800"),
+          "the house is drawn through a resize and back")
+    Wait(20)
+    Shot("ResizedBack")
+end
+
 local function Load()
     InRoom("MainMenu")
     Wait(10)
@@ -334,6 +348,7 @@ local function Load()
     print("E2E needs " .. Needs())
     Wait(30)
     Shot("Loaded")
+    Resize()
     QuitThroughMenu()
 end
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # A player's first visit on the 3D screen: adopts a kitten, looks after it
 # in the house and quits through the house's menu; then starts the game
-# again and loads the pet.  Checks every "E2E" line of care.lua, a clean
+# again, loads the pet and resizes the window.  Checks every "E2E" line of care.lua, a clean
 # exit of both runs, no error printed, that the save holds what the first
 # run left and the second run found it again; pictures stay in OUT.
 # Usage: run_care.sh VORN DATA_FOLDER OUT_FOLDER
@@ -42,7 +42,7 @@ b = dict(kv.split("=") for kv in sys.argv[2].split()[2:])
 bad = [k for k in a if abs(float(a[k]) - float(b[k])) > 3]
 sys.exit(1 if bad or not a else 0)
 PY
-for picture in Kennel1 Kennel2 Certificate House Stroke Poke Push BallAtRest Chase Treat Shower Sprayed HouseMenu LoadMenu Loaded; do
+for picture in Kennel1 Kennel2 Certificate House Stroke Poke Push BallAtRest Chase Treat Shower Sprayed HouseMenu LoadMenu Loaded Resized ResizedBack; do
     [ -s "$out/$picture.tga" ] || fail "no picture $picture.tga"
 done
 cat "$out/adopt.txt" "$out/load.txt" > "$out/log.txt"
