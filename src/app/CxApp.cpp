@@ -94,6 +94,9 @@ int CxApp::Run()
         StopCycle();
         CloseCycle();
     }
+    // The options go to disc now: the destructor of the static application
+    // object runs when other statics may already be gone.
+    Save();
     return errorCode_;
 }
 
@@ -164,6 +167,7 @@ bool CxApp::TakeQuitSignal()
 {
     if (!PlatTakeQuitSignal()) return false;
     quitFlag_ = 1;
+    quitBySignal_ = true;
     restartFlag_ = 0;
     return true;
 }

@@ -119,6 +119,9 @@ TEST_F(Application, RestartBuildsANewCycleWithTheOptionsInMemory)
     EXPECT_EQ(app.log, (Log{"open", "start", "ready", "run", "end", "stop", "close",
                             "open", "start", "ready", "run", "end", "stop", "close"}));
     EXPECT_EQ(app.ReadString("Game", "value", ""), CxString("memory"));
+    // written when the last cycle ends, not left to the static application
+    // object's destructor, which runs after other statics are gone
+    EXPECT_NE(ReadFileBytes("test.ini").find("value=memory"), std::string::npos);
 }
 
 TEST_F(Application, ReportedErrorsEndTheMainLoopAtTheLimit)

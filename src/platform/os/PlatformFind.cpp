@@ -166,11 +166,12 @@ struct Listing {
 
 std::mutex gCaseMutex;
 // Reached through a function so that the static application object, which
-// opens its options file before main, finds it constructed.
+// opens its options file before main, finds it constructed; never destroyed,
+// so a lookup from another static's destructor still finds it.
 std::unordered_map<std::string, Listing>& Listings()
 {
-    static std::unordered_map<std::string, Listing> listings;
-    return listings;
+    static auto* listings = new std::unordered_map<std::string, Listing>;
+    return *listings;
 }
 constexpr size_t kMaxListings = 512;   // a full cache starts over rather than grow without end
 
