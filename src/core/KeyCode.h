@@ -23,17 +23,28 @@ enum : KeyCode {
     KEY_PAGE_DOWN = 279,
     KEY_SCROLL_LOCK = 280,
 
+    KEY_UNICODE = 0x01000000,   // a typed character past Latin-1: its code point is in the low bits
     KEY_ALT = 0x10000000,       // added to the code while Alt is held
     KEY_CONTROL = 0x20000000,   // Control alone, and the Control bit
     KEY_SHIFT = 0x40000000,     // key-state queries only
 };
 
-// The code of a character typed with the given modifiers.
+// The code of a character typed with the given modifiers.  Latin-1
+// characters are their own codes; a character past it carries KEY_UNICODE,
+// so it never reads as one of the special keys from 257 up.
 constexpr KeyCode MakeCharacterKeyCode(uint32_t character, bool alt, bool control)
 {
+    if (character > 255) character = (character & 0x1FFFFF) | KEY_UNICODE;
     if (alt) return character | KEY_ALT;
     if (control) return (character + 64) | KEY_CONTROL;
     return character;
+}
+
+// The code point of a code that types a printable character, or 0.
+constexpr uint32_t TypedCharacter(KeyCode key)
+{
+    if ((key & 0xFF000000) == KEY_UNICODE) return (key & 0x1FFFFF) > 255 ? key & 0x1FFFFF : 0;
+    return (key >= 32 && key < 127) || (key >= 160 && key <= 255) ? key : 0;
 }
 
 // The code of a special key (F1..Scroll Lock, Pause) with Alt held or not.

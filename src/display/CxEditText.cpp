@@ -293,8 +293,12 @@ void CxEditText::DeleteForward()
 
 void CxEditText::TypeCharacter(KeyCode key)
 {
-    char typed[2] = {char(key), 0};
-    if (key == 0 || !strchr(allowed_.Text(), typed[0])) return;
+    char typed[5] = {};
+    uint32_t code = key < 128 ? key : TypedCharacter(key);
+    if (code == 0 || EncodeUtf8(code, typed, 4) <= 0) return;
+    bool allowed = code < 128 ? strchr(allowed_.Text(), typed[0]) != nullptr
+                              : anyText_ || strstr(allowed_.Text(), typed) != nullptr;
+    if (!allowed) return;
     int32_t start = caretIndex_, end = caretIndex_;
     bool selection = SelectionRange(start, end);
     if (Length() >= maxLength_ && !selection) return;
@@ -390,7 +394,7 @@ void CxEditText::HandleKey(KeyCode key, uint32_t flags)
     case KEY_RIGHT: MoveRight(); break;
     case KEY_DELETE: DeleteForward(); break;
     default:
-        if (key == KEY_ESCAPE || key >= 128) {
+        if (key == KEY_ESCAPE || (key >= 128 && !TypedCharacter(key))) {
             if (!passAll) PassKey(key, flags);
         } else {
             TypeCharacter(key);

@@ -56,7 +56,9 @@ public:
     int32_t GetLengthLimit() const { return maxLength_; }
     void SetPixelLimit(int32_t width);
     int32_t GetPixelLimit() const { return maxPixelWidth_; }
-    void SetCharRestriction(const char* characters) { allowed_ = characters ? characters : ""; }
+    // The characters that may be typed (UTF-8); until a restriction is set,
+    // every printable character is, beyond ASCII too.
+    void SetCharRestriction(const char* characters) { allowed_ = characters ? characters : "", anyText_ = false; }
     const char* GetCharRestriction() const { return allowed_.Text(); }
     void SetEditFlag(uint32_t flag, bool on);
     bool GetEditFlag(uint32_t flag) const { return (editFlags_ & flag) != 0; }
@@ -100,6 +102,7 @@ private:
     CxTimerCallBack* blink_ = nullptr;
     CxString edited_;
     CxString allowed_;
+    bool anyText_ = true;   // no restriction set: any printable character
     CxPoint caretOffset_{3, 3};
     CxSprite* caret_ = nullptr;
     int32_t maxLength_ = EDIT_DEFAULT_MAX_LENGTH;

@@ -147,6 +147,28 @@ TEST_F(Edits, LimitsRestrictionsAndCase)
     EXPECT_EQ(Text(), "Z12Q");
 }
 
+// A name like "Zoë" keeps its letters: characters past ASCII arrive as
+// their code points (past Latin-1 with KEY_UNICODE) and are kept as UTF-8,
+// one character each for the caret; a restriction names them in UTF-8.
+TEST_F(Edits, LettersBeyondAsciiAreTypedAsWholeCharacters)
+{
+    Type("Zo");
+    Key(MakeCharacterKeyCode(0xEB, false, false));
+    Key(MakeCharacterKeyCode(0x20AC, false, false));
+    EXPECT_EQ(Text(), "Zo\xc3\xab\xe2\x82\xac");
+    EXPECT_EQ(edit->GetCaretPos(), 4);
+    Key(8);
+    EXPECT_EQ(Text(), "Zo\xc3\xab");
+    EXPECT_TRUE(container->passed.empty()) << "typed characters are not keys for the container";
+    Key(KEY_F1 + 7);
+    Key(MakeCharacterKeyCode(0x96, false, false));   // a control character of Latin-1
+    EXPECT_EQ(Text(), "Zo\xc3\xab");
+    edit->SetCharRestriction("ab\xc3\xab");
+    Key(MakeCharacterKeyCode(0xEB, false, false));
+    Key(MakeCharacterKeyCode(0xE9, false, false));
+    EXPECT_EQ(Text(), "Zo\xc3\xab\xc3\xab");
+}
+
 TEST_F(Edits, PixelLimitRefusesTextThatWouldReachIt)
 {
     edit->SetPixelLimit(20);

@@ -73,7 +73,7 @@ TEST_F(SdlEvents, MouseWheelTextAndCloseBecomeMessagesOneAtATime)
     SDL_PushEvent(&e);
     e = SDL_Event{};
     e.type = SDL_TEXTINPUT;
-    std::strcpy(e.text.text, "\xc3\xa9");
+    std::strcpy(e.text.text, "\xc3\xa9\xff\xe2\x82\xac");   // a stray byte between two characters
     SDL_PushEvent(&e);
     e = SDL_Event{};
     e.type = SDL_QUIT;
@@ -86,8 +86,8 @@ TEST_F(SdlEvents, MouseWheelTextAndCloseBecomeMessagesOneAtATime)
     auto rest = Drain();
     ASSERT_EQ(rest.size(), 4u);
     EXPECT_EQ(rest[0].wheelDelta, -120);
-    EXPECT_EQ(rest[1].character, 0xC3u);       // UTF-8 text, one byte per message
-    EXPECT_EQ(rest[2].character, 0xA9u);
+    EXPECT_EQ(rest[1].character, 0xE9u);       // whole characters, the broken byte dropped
+    EXPECT_EQ(rest[2].character, 0x20ACu);
     EXPECT_EQ(rest[3].type, PMSG_CLOSE);        // a quit request asks like the close box
     EXPECT_FALSE(PlatPeekMessage(&first));
 }

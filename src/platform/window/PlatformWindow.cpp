@@ -158,13 +158,37 @@ void TranslateKey(const SDL_KeyboardEvent& e)
     if (down) PushSynthesisedCharacter(e, alt, control);
 }
 
+// The code point at *at, which moves past it; 0 for a byte that starts no
+// well-formed character (then *at moves one byte on).
+uint32_t NextCharacter(const char** at)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(*at);
+    int length = p[0] < 0x80 ? 1 : (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3 : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
+    uint32_t code = length == 1 ? p[0] : length == 2 ? p[0] & 0x1Fu : length == 3 ? p[0] & 0x0Fu : p[0] & 0x07u;
+    for (int k = 1; k < length; ++k) {
+        if ((p[k] & 0xC0) != 0x80) length = 0;   // also stops at the terminating zero
+        if (!length) break;
+        code = code << 6 | (p[k] & 0x3Fu);
+    }
+    static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!length || code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        *at += 1;
+        return 0;
+    }
+    *at += length;
+    return code;
+}
+
 void TranslateText(const SDL_TextInputEvent& e)
 {
     SDL_Keymod mods = SDL_GetModState();
     if (mods & (KMOD_ALT | KMOD_CTRL)) return;   // those come from the key messages
-    for (const char* at = e.text; *at; ++at) {
+    // SDL hands whole UTF-8 text; a message carries one character of it.
+    for (const char* at = e.text; *at;) {
+        uint32_t code = NextCharacter(&at);
+        if (!code) continue;   // a broken sequence is dropped, byte by byte
         PlatMessage m = Make(PMSG_CHAR);
-        m.character = uint8_t(*at);
+        m.character = code;
         Push(m);
     }
 }

@@ -52,7 +52,7 @@ struct PlatMessage {
     uint32_t keyState = 0;           // PMK_* bits of mouse messages
     int32_t wheelDelta = 0;          // multiples of 120 per notch
     uint32_t virtualKey = 0;         // key messages
-    uint32_t character = 0;          // character messages: one byte of UTF-8 text
+    uint32_t character = 0;          // character messages: the character's code point
     bool altHeld = false;            // the context bit of key messages
     bool controlHeld = false;        // Control was down when the key or character came
     uint32_t repeatCount = 1;
