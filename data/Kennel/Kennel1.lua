@@ -23,6 +23,7 @@ function ShowKitten(step)
 end
 
 function ChooseKitten()
+    gChosenName = nil   -- a new kitten is named afresh, not after the last one
     GotoRoom("Kennel2")
 end
 

@@ -49,6 +49,10 @@ local steps = {
     {room = "LoadMenu", check = "Tansy", clicks = {click(680, 565)}},            -- Delete again
     {room = "LoadMenu", clicks = {click(310, 375)}},                              -- Yes
     {room = "LoadMenu", check = "Tansy", clicks = {click(120, 565)}},            -- Back
+    {room = "MainMenu", clicks = {click(400, 240)}},                              -- Play again
+    {room = "Kennel1", settle = 10, clicks = {click(400, 510)}},                  -- Choose
+    {room = "Kennel2", field = true, clicks = {click(120, 510)}},                 -- a fresh name; Back
+    {room = "Kennel1", clicks = {{function() PostKey(27) end}}},                  -- Escape
     {room = "MainMenu", clicks = {click(400, 420)}},                              -- About
     {room = "MainMenu", shot = "AboutDialog", clicks = {click(400, 370)}},       -- its Ok
     {room = "MainMenu", clicks = {click(400, 480)}},                              -- Quit
@@ -102,6 +106,7 @@ function VornDriverFrame()
         local saved = QorFileExists("<AppData>pet_" .. step.check .. ".sav")
         print("E2E save " .. step.check .. " " .. (saved and "there" or "gone"))
     end
+    if step.field then print("E2E name field '" .. Room.name_edit:GetString() .. "'") end
     if step.pet then print("E2E pet " .. tostring(GetPetName and GetPetName())) end
     if step.last then print("E2E quitting") end
     queue(step)
