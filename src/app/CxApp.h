@@ -79,6 +79,9 @@ public:
     void  SetExePath(const char* path);
     int  GetQuitFlag() const override { return quitFlag_; }
     int  GetRestartFlag() const { return restartFlag_; }
+    // Whether a quit signal (logout, kill, Ctrl+C) ended the game: what
+    // would keep it open longer, such as the closing credits, is left out.
+    bool QuitBySignal() const { return quitBySignal_; }
     void SetQuitFlag(int flag) { quitFlag_ = flag; }
     CxLuaEngine* GetScriptEngine() const { return scriptEngine_; }
     // Only the application's own layers set the error code that becomes the
@@ -114,6 +117,7 @@ private:
     uint16_t build_ = 0;
     int32_t quitFlag_ = 0;
     int32_t restartFlag_ = 0;
+    bool quitBySignal_ = false;
     CxDynamicArray<CxIdleFunction> idleFunctions_;
 };
 

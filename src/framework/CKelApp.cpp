@@ -87,7 +87,7 @@ void CKelApp::StopCycle()
     DestroyGlobals();
     // A restart begins the next cycle with no variables of this one.
     GetGlobalInterpolator().RemoveAll();
-    if (!ReadInt("Startup", "SkipCredits", 0) && GetLastErrorCode() == 0) ShowCredits();
+    if (!ReadInt("Startup", "SkipCredits", 0) && GetLastErrorCode() == 0 && !QuitBySignal()) ShowCredits();
     DestroySystemChannel();
     StopMovies();
     CxGameApp::StopCycle();

@@ -99,7 +99,14 @@ void CKelCreditsDialog::SizeDialog(CxOptions& options)
     if (!background.IsEmpty()) {
         if (LoadDescribedImage(*this, background)) return;   // else the room's size
     }
-    SetSizeValue(DisplaySize());
+    // Without a picture of its own the text scrolls over black: over nothing,
+    // each line would leave its trail on the frame below.
+    CxSize size = DisplaySize();
+    if (size.width > 0 && size.height > 0 && CreateSurface(size.width, size.height, 32) == 0 && GetSurface()) {
+        GetSurface()->FillRect(nullptr, 0xFF000000u);
+        return;
+    }
+    SetSizeValue(size);
 }
 
 void CKelCreditsDialog::LoadFontFrom(CxOptions& options)

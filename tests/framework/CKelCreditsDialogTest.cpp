@@ -131,6 +131,20 @@ TEST_F(Credits, TheTextScrollsUpUntilItHasLeft)
     EXPECT_TRUE(dialog.IsModalEnded());   // -150 is past minus its height
 }
 
+// Without a background picture the dialog is black, so the lines that scroll
+// past are painted over, not left as streaks on the frame.
+TEST_F(Credits, WithoutABackgroundTheTextScrollsOverBlack)
+{
+    WriteFileBytes("credits.txt", "Only line");
+    Configure("TextFile=credits.txt\n");
+    CKelCreditsDialog dialog(options);
+    CxDrawSurface* ground = dialog.GetSurface();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(dialog.GetSize(), (CxSize{200, 100}));
+    for (CxPoint p : {CxPoint{0, 0}, CxPoint{100, 50}, CxPoint{199, 99}})
+        EXPECT_EQ(ground->GetPixel(p.x, p.y) | 0xFF000000u, 0xFF000000u) << p.x << "," << p.y;
+}
+
 TEST_F(Credits, WithoutATextOnlyInputEndsIt)
 {
     Configure("ScrollTimeInterval=10\n");

@@ -1,6 +1,7 @@
 #!/bin/sh
 # A quit signal (SIGTERM from a logout or `kill`, SIGINT from Ctrl+C) ends the
-# game as a confirmed quit: no question, the game's files saved, exit code 0.
+# game as a confirmed quit: no question, the game's files saved, exit code 0,
+# and no closing credits, within a few seconds.
 # The scripted player changes an option once the main menu is up, so the
 # options file exists only when the game saved it on the way out.  While the
 # first game runs, a second start ends at once with code 0 and says why in
@@ -39,6 +40,7 @@ for signal in TERM INT; do
         [ "$(wc -l < "$out/second-err.txt")" -eq 1 ] && grep -q 'already running' "$out/second-err.txt" ||
             { kill -KILL $pid; cat "$out/second-err.txt"; fail "the second start did not say the game runs"; }
     fi
+    started=$(date +%s%N)
     kill -$signal $pid
     # The game must end by itself; after 20 seconds it is taken down.
     ( sleep 20; kill -KILL $pid 2>/dev/null ) >/dev/null 2>&1 &
@@ -48,6 +50,9 @@ for signal in TERM INT; do
     kill $watchdog 2>/dev/null
     cat "$out/$signal.txt"
     [ "$status" -eq 0 ] || fail "SIG$signal: the game exited with $status"
+    # a desktop logout waits a few seconds: no closing credits after a signal
+    took=$(( ($(date +%s%N) - started) / 1000000 ))
+    [ "$took" -lt 5000 ] || fail "SIG$signal: the game took $took ms to end"
     grep -q 'ShowTipDialogs=0' "$home/Marloft/Vorn/options.ini" 2>/dev/null ||
         fail "SIG$signal: the options were not saved"
 done
