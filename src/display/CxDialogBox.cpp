@@ -13,14 +13,16 @@ bool InSubtree(CxDisplayObject* node, const CxDisplayObject* wanted)
     return false;
 }
 
-// The object that was active before the loop is made active again.  A frame
-// of the loop may have destroyed it or taken it out of the tree (a room the
-// game left while the dialog was up); then an object the loop made active
-// outside the dialog, such as the room entered, keeps the activity, so that
-// the loop never ends with nothing active while something could be.
-void RestoreActive(CxDialogBox* dialog, const CxDisplayObject* previous)
+// The object that was active before the loop is made active again, linked
+// into the tree or not (a script may make an object of its own active).  A
+// frame of the loop may have destroyed it (`previous` is then null) or taken
+// it out of the tree (a room the game left while the dialog was up); then an
+// object the loop made active outside the dialog, such as the room entered,
+// keeps the activity, so that the loop never ends with nothing active while
+// something could be.
+void RestoreActive(CxDialogBox* dialog, CxDisplayObject* previous, bool wasInTree)
 {
-    if (IsInDisplayTree(previous)) return displaytree::SetActive(const_cast<CxDisplayObject*>(previous));
+    if (previous && (IsInDisplayTree(previous) || !wasInTree)) return displaytree::SetActive(previous);
     CxDisplayObject* now = GetActiveObject();
     bool keep = now && !InSubtree(dialog, now) && IsInDisplayTree(now);
     displaytree::SetActive(keep ? now : nullptr);
@@ -45,6 +47,10 @@ int CxDialogBox::DoModal()
 
     SetCapture();
     CxDisplayObject* previous = GetActiveObject();
+    bool previousInTree = IsInDisplayTree(previous);
+    // an object outside the tree is restored only while the tree can tell us it still lives
+    bool watched = displaytree::Watch(&previous);
+    if (!watched && !previousInTree) previous = nullptr;
     SetActive();
     endModal_ = 0;
     bool quitOnEntry = app && app->GetQuitFlag();
@@ -56,7 +62,8 @@ int CxDialogBox::DoModal()
     --modalDepth_;
     endModal_ = 0;   // an EndModal meant for this loop must not end the next one
 
-    RestoreActive(this, previous);
+    if (watched) displaytree::Unwatch(&previous);
+    RestoreActive(this, previous, previousInTree);
     ReleaseCaptureAbsolute();
     // What lies under the pointer now never saw it move while the dialog
     // held the mouse: a button would keep its mouse-over face.

@@ -3,6 +3,7 @@
 namespace {
 constexpr int kCaptureStackSize = 32;
 constexpr int kMaxBuffers = 3;
+constexpr int kMaxWatched = 32;
 
 struct TreeState {
     CxDisplayObject* root = nullptr;
@@ -11,6 +12,7 @@ struct TreeState {
     CxDisplayObject* capture = nullptr;
     CxDisplayObject* captureStack[kCaptureStackSize] = {};
     int captureDepth = 0;
+    CxDisplayObject** watched[kMaxWatched] = {};
     CxLinkedList<CxRect> dirty[kMaxBuffers];
     int current = 0;
     int buffers = 1;
@@ -175,6 +177,24 @@ void Forget(CxDisplayObject* object)
     for (int i = 0; i < t.captureDepth; ++i)   // never leave it to be restored later
         if (t.captureStack[i] == object) t.captureStack[i] = nullptr;
     if (t.root == object) t.root = nullptr;
+    for (CxDisplayObject** slot : t.watched)
+        if (slot && *slot == object) *slot = nullptr;
+}
+
+bool Watch(CxDisplayObject** slot)
+{
+    for (CxDisplayObject**& free : Tree().watched)
+        if (!free) {
+            free = slot;
+            return true;
+        }
+    return false;
+}
+
+void Unwatch(CxDisplayObject** slot)
+{
+    for (CxDisplayObject**& held : Tree().watched)
+        if (held == slot) held = nullptr;
 }
 }  // namespace displaytree
 

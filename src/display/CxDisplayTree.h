@@ -50,4 +50,8 @@ void SetCapture(CxDisplayObject* object);
 void ReleaseCapture(CxDisplayObject* object);
 void ReleaseCaptureAbsolute(CxDisplayObject* object);
 void Forget(CxDisplayObject* object);   // called by a dying object
+// A pointer that a dying object clears: for holders outside the tree, such
+// as a modal loop that remembers the object active before it.
+bool Watch(CxDisplayObject** slot);   // false when too many are watched
+void Unwatch(CxDisplayObject** slot);
 }

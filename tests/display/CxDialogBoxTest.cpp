@@ -79,6 +79,29 @@ TEST_F(Dialogs, PreviouslyActiveObjectDestroyedDuringTheLoopIsNotRestored)
     EXPECT_EQ(GetActiveObject(), nullptr);
 }
 
+// A script may make an object of its own active without linking it: it is
+// active again after the loop, unless the loop destroyed it.
+TEST_F(Dialogs, AnActiveObjectOutsideTheTreeIsActiveAgainUnlessDestroyed)
+{
+    CxSprite own;
+    own.Create(0, 0, 5, 5, nullptr, 0);
+    own.SetActive();
+    app.onStep = [&](int) { dialog.EndModal(); return 0; };
+    dialog.DoModal();
+    EXPECT_EQ(GetActiveObject(), &own);
+
+    auto* gone = new CxSprite;
+    gone->Create(0, 0, 5, 5, nullptr, 0);
+    gone->SetActive();
+    app.onStep = [&](int) {
+        delete gone;
+        dialog.EndModal();
+        return 0;
+    };
+    dialog.DoModal();
+    EXPECT_EQ(GetActiveObject(), nullptr);
+}
+
 // A frame of the loop left the room that was active and entered another:
 // the new room keeps the activity.
 TEST_F(Dialogs, WhenTheActiveObjectLeftTheTreeTheOneMadeActiveMeanwhileStays)
