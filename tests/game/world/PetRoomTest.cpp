@@ -464,7 +464,7 @@ TEST_F(RealPetRoom, APressOnTheShippedCatFindsItsBoneAndTheFloorBesideItNothing)
     auto* room = AddRoom<CPetRoom>("Den");
     room->SetRoomSize(800, 600);
     CPet cat;
-    ASSERT_EQ(cat.LoadModel((std::string(VORN_SHARED_MODELS) + "/cat_model.glb").c_str()), 0);
+    ASSERT_EQ(cat.LoadModel((std::string(VORN_GENERATED_DATA) + "/cat/cat.glb").c_str()), 0);
     ASSERT_TRUE(cat.HasModel());
     SetRegisteredPet(&cat);
     Enter("Den");
@@ -503,7 +503,7 @@ TEST_F(RealPetRoom, TheHouseBendsTheTweakBoneOfTheRegisteredPetOnly)
     engine.RunString("globals = { TWEAK_BLEND_QUATERNION_ANGULAR_VELOCITY = 100, TWEAK_BLEND_EPSILON = 0.001,"
                      " TWEAK_BLEND_MAX_SLERP = 10 }");
     AddRoom<CHouse>("House");
-    const std::string model = std::string(VORN_SHARED_MODELS) + "/cat_model.glb";
+    const std::string model = std::string(VORN_GENERATED_DATA) + "/cat/cat.glb";
     CPet cat, stray;
     ASSERT_EQ(cat.LoadModel(model.c_str()), 0);
     ASSERT_EQ(stray.LoadModel(model.c_str()), 0);

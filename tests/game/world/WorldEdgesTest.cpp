@@ -15,7 +15,8 @@
 #include <string>
 
 namespace {
-const std::string kModels = VORN_SHARED_MODELS;
+// the game's own cat, as the art generator makes it
+const std::string kCat = std::string(VORN_GENERATED_DATA) + "/cat/";
 
 bool IsIdentity(const GpuMatrix& m)
 {
@@ -119,7 +120,7 @@ TEST(TextureCache, TwoSpellingsShareOneEntryUntilThePurge)
 
 TEST(TextureCache, ObjectsOfOneModelShareItsEmbeddedImage)
 {
-    std::string model = kModels + "/cat_model.glb";
+    std::string model = kCat + "cat.glb";
     std::string key = model + "#image0";
     {
         Cx3DObject a, b;
@@ -137,12 +138,12 @@ TEST(TextureCache, ObjectsOfOneModelShareItsEmbeddedImage)
 TEST(Channels, BlendOutOfNothingNamedEasesTheCurrentAndAClipEasedOutPlaysAgain)
 {
     Cx3DObject cat;
-    ASSERT_EQ(cat.LoadModel((kModels + "/cat_model.glb").c_str()), 0);
+    ASSERT_EQ(cat.LoadModel((kCat + "cat.glb").c_str()), 0);
     ASSERT_TRUE(cat.HasModel());
     EXPECT_EQ(cat.GetBoneIndex("head"), cat.GetBoneIndex("Head"));
     EXPECT_GE(cat.GetBoneIndex("head"), 0);
-    ASSERT_EQ(cat.LoadAnim("Idle", (kModels + "/cat_anim_idle.glb").c_str(), ""), 0);
-    ASSERT_EQ(cat.LoadAnim("walk", (kModels + "/cat_anim_walk.glb").c_str(), ""), 0);
+    ASSERT_EQ(cat.LoadAnim("Idle", (kCat + "anim/idle.glb").c_str(), ""), 0);
+    ASSERT_EQ(cat.LoadAnim("walk", (kCat + "anim/walk.glb").c_str(), ""), 0);
     CxModelRig* rig = cat.GetRig();
     int idle = rig->FindChannel("idle");
     ASSERT_GE(idle, 0);
@@ -169,9 +170,9 @@ TEST(Channels, BlendOutOfNothingNamedEasesTheCurrentAndAClipEasedOutPlaysAgain)
 TEST(Attachments, ChildFollowsItsBoneInXAndZButKeepsItsFixedY)
 {
     Cx3DObject cat, hat;
-    ASSERT_EQ(cat.LoadModel((kModels + "/cat_model.glb").c_str()), 0);
+    ASSERT_EQ(cat.LoadModel((kCat + "cat.glb").c_str()), 0);
     ASSERT_TRUE(cat.HasModel());
-    ASSERT_EQ(hat.LoadModel((kModels + "/cat_model.glb").c_str()), 0);
+    ASSERT_EQ(hat.LoadModel((kCat + "cat.glb").c_str()), 0);
     cat.SetPosition(2, 0, 1);
     hat.Link(&cat);
     hat.SetAttachmentBoneIndex(3);
@@ -196,7 +197,7 @@ TEST(Attachments, ChildFollowsItsBoneInXAndZButKeepsItsFixedY)
 TEST(Picking, ARayThroughTheHeadFindsABoneAndOneBesideItNone)
 {
     Cx3DObject cat;
-    ASSERT_EQ(cat.LoadModel((kModels + "/cat_model.glb").c_str()), 0);
+    ASSERT_EQ(cat.LoadModel((kCat + "cat.glb").c_str()), 0);
     ASSERT_TRUE(cat.HasModel());
     GpuMatrix world;
     cat.GetWorldMatrix(&world);
@@ -220,8 +221,8 @@ TEST(Picking, ARayThroughTheHeadFindsABoneAndOneBesideItNone)
 TEST(ObjectEvents, CommandsReachALiveObjectAndNothingAfterItDies)
 {
     auto* cat = new Cx3DObject;
-    ASSERT_EQ(cat->LoadModel((kModels + "/cat_model.glb").c_str()), 0);
-    ASSERT_EQ(cat->LoadAnim("idle", (kModels + "/cat_anim_idle.glb").c_str(), ""), 0);
+    ASSERT_EQ(cat->LoadModel((kCat + "cat.glb").c_str()), 0);
+    ASSERT_EQ(cat->LoadAnim("idle", (kCat + "anim/idle.glb").c_str(), ""), 0);
     ASSERT_EQ(cat->RegisterEventName("Whiskers"), 0);
     EXPECT_EQ(FindEventCreator("whiskers"), cat);
     CxLinkedList<CxString> args;

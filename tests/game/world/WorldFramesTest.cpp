@@ -22,7 +22,8 @@
 #include <string>
 
 namespace {
-const std::string kModels = VORN_SHARED_MODELS;
+// the game's own cat, as the art generator makes it
+const std::string kCat = std::string(VORN_GENERATED_DATA) + "/cat/";
 
 class WorldFrames : public ::testing::Test {
 protected:
@@ -59,9 +60,9 @@ protected:
         room_->GetSceneManager().AddLight(&light_);
         room_->SetAmbient(0xFF303030);
         cat_ = std::make_unique<Cx3DObject>();
-        ASSERT_EQ(cat_->LoadModel((kModels + "/cat_model.glb").c_str()), 0);
+        ASSERT_EQ(cat_->LoadModel((kCat + "cat.glb").c_str()), 0);
         ASSERT_TRUE(cat_->HasModel());
-        ASSERT_EQ(cat_->LoadAnim("idle", (kModels + "/cat_anim_idle.glb").c_str(), ""), 0);
+        ASSERT_EQ(cat_->LoadAnim("idle", (kCat + "anim/idle.glb").c_str(), ""), 0);
         cat_->Link(&room_->GetSceneManager());
         cat_->Play("idle", 0, 1.0f);
     }
@@ -211,7 +212,7 @@ TEST_F(WorldFrames, ObjectsAndLightsCollectedFromScriptsLeaveTheScene)
     ASSERT_EQ(ScriptExpose(engine, &room_->GetSceneManager(), kCxSceneManagerScriptClass,
                            "scene = CxSceneManager:SubClass(_tmpObj) _tmpObj = nil"),
               0);
-    std::string load = "cat = Cx3DObject:new() cat:LoadModel('" + kModels + "/cat_model.glb') cat:Link(scene) "
+    std::string load = "cat = Cx3DObject:new() cat:LoadModel('" + kCat + "cat.glb') cat:Link(scene) "
                        "cat:SetPosition(0.3, 0, 0) cat:SetPosition(0/0, 0, 0) "
                        "light = CxLight:new() light:SetType(3) light:SetDirection(0, 0, 0) "
                        "light:SetDiffuse(255, 300, 0, 0) scene:AddLight(light)";
@@ -324,8 +325,8 @@ TEST_F(WorldFrames, AlphaAndForegroundFlagsChooseThePasses)
     if (IsSkipped() || HasFatalFailure()) return;   // a skip inside Open only leaves Open
     BuildRoom();
     Cx3DObject glass, front;
-    ASSERT_EQ(glass.LoadModel((kModels + "/cat_model.glb").c_str()), 0);
-    ASSERT_EQ(front.LoadModel((kModels + "/cat_model.glb").c_str()), 0);
+    ASSERT_EQ(glass.LoadModel((kCat + "cat.glb").c_str()), 0);
+    ASSERT_EQ(front.LoadModel((kCat + "cat.glb").c_str()), 0);
     glass.SetHasAlpha(1), glass.SetForeground(1);
     front.SetForeground(1);
     glass.Link(&room_->GetSceneManager());

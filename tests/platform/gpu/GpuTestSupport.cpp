@@ -59,7 +59,10 @@ bool WriteTga(const GpuFrame& frame, const std::string& path)
     // the golden files small.
     if (surface.Create(int32_t(frame.width), int32_t(frame.height), 24) != 0) return false;
     for (uint32_t y = 0; y < frame.height; ++y)
-        for (uint32_t x = 0; x < frame.width; ++x) surface.SetPixel(int32_t(x), int32_t(y), frame.At(x, y) & 0xFFFFFFu);
+        for (uint32_t x = 0; x < frame.width; ++x) {
+            uint32_t pixel = frame.At(x, y);   // a 24-bit surface holds blue in its high byte: go by colour
+            surface.SetPixel(int32_t(x), int32_t(y), surface.MakeColor(Red(pixel), Green(pixel), Blue(pixel)));
+        }
     CxImageBytes out;
     if (QorEncodeTGA(&surface, 1, out) != 0) return false;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -1,6 +1,7 @@
-// glTF files made by other tools, when the shared sample folder has them:
-// each must read, convert, pose and skin at rest without error, and
-// skinning at rest must give back the bind vertices.
+// glTF files made by another tool, Blender, as the art generators export
+// them (or those of VORN_MODELS_DIR): each must read, convert, pose and skin
+// at rest without error, and skinning at rest must give back the bind
+// vertices.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +17,7 @@ class SampleModelsTest : public ModelTest {};
 static std::vector<std::filesystem::path> SampleFiles()
 {
     const char* override = getenv("VORN_MODELS_DIR");
-    std::filesystem::path folder = override ? override : VORN_SHARED_MODELS;
+    std::filesystem::path folder = override ? override : VORN_GENERATED_DATA;
     std::vector<std::filesystem::path> files;
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return files;
@@ -54,10 +55,10 @@ static void CheckRestSkinning(const MdlModel* model)
     MdlFreeLocalPose(local);
 }
 
-TEST_F(SampleModelsTest, SharedSamplesReadAndSkinAtRest)
+TEST_F(SampleModelsTest, ExportedModelsReadAndSkinAtRest)
 {
     std::vector<std::filesystem::path> files = SampleFiles();
-    if (files.empty()) GTEST_SKIP() << "no sample .glb files in " << VORN_SHARED_MODELS;
+    if (files.empty()) GTEST_SKIP() << "no .glb files in " << VORN_GENERATED_DATA << " (Blender makes them)";
     for (const auto& path : files) {
         SCOPED_TRACE(path.string());
         std::ifstream in(path, std::ios::binary);
