@@ -28,12 +28,13 @@ PET_EVENT_NAME = "pet"
 function CreateCatPet(tBreed)
     local class = CPet or Cx3DObject
     pet = class:new()
-    pet:LoadModel(CAT_MODEL)
-    pet:SetTexture(tBreed.coat or ("generated/cat/cat_" .. tBreed.breed .. ".tga"))
+    -- Without its model (already reported) the cat has nothing to wear or play.
+    local modelLoaded = pet:LoadModel(CAT_MODEL) == 0
+    if modelLoaded then pet:SetTexture(tBreed.coat or ("generated/cat/cat_" .. tBreed.breed .. ".tga")) end
     pet:SetMaterialDiffuse(1.0, 1.0, 1.0, 1.0)
     pet:SetMaterialAmbient(0.5, 0.5, 0.5, 1.0)
     pet:SetName("Pet")
-    for name, file in pairs(CAT_CLIPS) do
+    for name, file in pairs(modelLoaded and CAT_CLIPS or {}) do
         pet:LoadAnim(name, CAT_ANIM_PATH .. file .. ".glb", "")
     end
     pet:RegisterEventName(PET_EVENT_NAME)

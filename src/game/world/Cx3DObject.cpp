@@ -2,6 +2,7 @@
 
 #include "core/CxError.h"
 #include "events/CxEventKinds.h"
+#include "files/QorFile.h"
 #include "foundation/Qorstr.h"
 #include "game/world/CxModelManager.h"
 #include "graphics/CxD3DDevice.h"
@@ -138,11 +139,14 @@ int Cx3DObject::LoadModel(const char* path)
     if (rig_) rig_->PrepareTextures();
     playing_.clear();
     current_.clear();
-    return 0;
+    modelFailed_ = path && !rig_;   // the loader said why, once per file
+    if (!modelFailed_) return 0;
+    return QorFileExists(path) ? ERR_INVALID_FILE_TYPE : ERR_FILE_NOT_FOUND;
 }
 
 int Cx3DObject::LoadAnim(const char* name, const char* path, const char* bone)
 {
+    if (!rig_ && modelFailed_) return ERR_INVALID_ARGUMENT;   // the model's own failure was reported
     if (!rig_) return ReportError(ERR_INVALID_ARGUMENT, "An animation needs a model first");
     if (!path) return ReportError(ERR_INVALID_ARGUMENT, "No animation file");
     return rig_->AddChannel(name, path, bone) >= 0 ? 0 : ERR_INVALID_FILE_TYPE;

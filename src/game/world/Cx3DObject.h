@@ -36,7 +36,7 @@ public:
 
     void Render(const RenderContext& context) override;
 
-    int  LoadModel(const char* path);   // 0; an unreadable file leaves the object without a model
+    int  LoadModel(const char* path);   // 0, or the code of a file that could not be loaded (said once per file)
     int  LoadAnim(const char* name, const char* path, const char* bone);
     void UnLoad();
     // The object's own event channel, made when first asked for so scripts
@@ -119,6 +119,7 @@ public:
 
 private:
     CxModelRig* rig_ = nullptr;
+    bool modelFailed_ = false;   // the last LoadModel named a file that could not be loaded
     CxTextureHandle texture_;
     GpuMatrix placement_;
     GpuMaterial material_;

@@ -100,6 +100,18 @@ std::vector<CxModelFileEntry*>& Files()
     return files;
 }
 
+// A missing or damaged file is reported the first time only: every pet made
+// from it would report it again, and a few reports end the game.  It is still
+// tried each time, so a file mended while the game runs is taken.
+bool FirstFailureOf(const char* path)
+{
+    static std::vector<std::string> failed;
+    for (const std::string& name : failed)
+        if (TextEquals(name.c_str(), path, true)) return false;
+    failed.emplace_back(path);
+    return true;
+}
+
 // Read once per name, converted to the engine's basis (mirrored Z, fronts
 // kept clockwise).
 CxModelFileEntry* AcquireFile(const char* path)
@@ -114,7 +126,7 @@ CxModelFileEntry* AcquireFile(const char* path)
     uint32_t size = 0;
     int code = QorFileReadAll(path, &bytes, &size);
     if (code != 0) {
-        ReportError(code, "Cannot read the model file \"%s\"", path);
+        if (FirstFailureOf(path)) ReportError(code, "Cannot read the model file \"%s\"", path);
         return nullptr;
     }
     MdlFile* file = nullptr;
@@ -122,7 +134,7 @@ CxModelFileEntry* AcquireFile(const char* path)
     code = MdlLoadFileFromMemory(bytes, size, &file, &result);
     QorFree(bytes);
     if (code != MDL_OK) {
-        ReportError(code, "The model file \"%s\" is unusable: %s", path, result.message);
+        if (FirstFailureOf(path)) ReportError(code, "The model file \"%s\" is unusable: %s", path, result.message);
         return nullptr;
     }
     const float origin[3] = {0, 0, 0}, right[3] = {-1, 0, 0}, up[3] = {0, 1, 0}, back[3] = {0, 0, 1};
@@ -130,7 +142,8 @@ CxModelFileEntry* AcquireFile(const char* path)
     if (!MdlComputeBasisConversion(MdlGetFileInfo(file), 1.0f, origin, right, up, back, &conversion) ||
         !MdlTransformFile(file, &conversion, 1e-4f, 1e-4f, MDL_RENORMALIZE_NORMALS | MDL_REORDER_TRIANGLE_INDICES)) {
         MdlFreeFile(file);
-        ReportError(ERR_INVALID_FILE_TYPE, "The model file \"%s\" has an unusable coordinate system", path);
+        if (FirstFailureOf(path))
+            ReportError(ERR_INVALID_FILE_TYPE, "The model file \"%s\" has an unusable coordinate system", path);
         return nullptr;
     }
     auto* entry = new CxModelFileEntry{path, file, 1};
@@ -261,7 +274,7 @@ CxModelRig* CxModelRig::Load(const char* path)
     const MdlFileInfo* info = MdlGetFileInfo(file->file);
     if (!info || info->modelCount < 1) {
         ReleaseFile(file);
-        ReportError(ERR_INVALID_FILE_TYPE, "The file \"%s\" holds no model", path);
+        if (FirstFailureOf(path)) ReportError(ERR_INVALID_FILE_TYPE, "The file \"%s\" holds no model", path);
         return nullptr;
     }
     auto* impl = new Impl;
@@ -317,7 +330,7 @@ int CxModelRig::AddChannel(const char* name, const char* path, const char* bone)
     const MdlFileInfo* info = MdlGetFileInfo(file->file);
     if (!info || info->animationCount < 1) {
         ReleaseFile(file);
-        ReportError(ERR_INVALID_FILE_TYPE, "The file \"%s\" holds no animation", path);
+        if (FirstFailureOf(path)) ReportError(ERR_INVALID_FILE_TYPE, "The file \"%s\" holds no animation", path);
         return -1;
     }
     RigChannel c;

@@ -2,6 +2,7 @@
 // lights that die while a scene holds them, the texture cache and the
 // animation channels.
 #include "TestSupport.h"
+#include "../../core/ErrorCapture.h"
 #include "game/world/C3DRoom.h"
 #include "game/world/Cx3DObject.h"
 #include "game/world/CxModelManager.h"
@@ -192,6 +193,27 @@ TEST(Attachments, ChildFollowsItsBoneInXAndZButKeepsItsFixedY)
     EXPECT_FLOAT_EQ(y, 7);
     EXPECT_NEAR(z, bone[2], 1e-4f);
     EXPECT_GT(bone[0], 1.0f) << "the bone is where the cat stands";
+}
+
+// Every pet made from a missing or damaged model used to report it again,
+// with each of its clips, until the error limit closed the game.
+TEST(ModelFiles, AFileThatCannotBeLoadedIsSaidOnceAndGivesItsCode)
+{
+    ErrorCapture errors;
+    InTempDir folder;
+    WriteFileBytes("broken.glb", "glTF but not really");
+    for (int pet = 0; pet < 3; ++pet) {
+        Cx3DObject cat;
+        EXPECT_EQ(cat.LoadModel("gone-for-the-edges-test.glb"), ERR_FILE_NOT_FOUND);
+        EXPECT_NE(cat.LoadAnim("idle", (kCat + "anim/idle.glb").c_str(), ""), 0);
+        EXPECT_EQ(cat.LoadModel("broken.glb"), ERR_INVALID_FILE_TYPE);
+        EXPECT_FALSE(cat.HasModel());
+    }
+    ASSERT_EQ(errors.Reports().size(), 2u);
+    EXPECT_NE(errors.Reports()[0].message.find("gone-for-the-edges-test.glb"), std::string::npos);
+    EXPECT_NE(errors.Reports()[1].message.find("broken.glb"), std::string::npos);
+    Cx3DObject cat;
+    EXPECT_EQ(cat.LoadModel((kCat + "cat.glb").c_str()), 0);
 }
 
 TEST(Picking, ARayThroughTheHeadFindsABoneAndOneBesideItNone)
