@@ -177,9 +177,16 @@ CxGameConsole* CreateGameConsole(CxOptions& options, int32_t width)
 {
     if (options.ReadInt("Engine.Game", "AllowCommandConsole", 0) == 0) return nullptr;
     int32_t height = options.ReadInt("Engine.Game", "CommandConsoleHeight", 200);
+    CxDisplayObject* root = GetRootObject();
+    int32_t tallest = root ? root->GetHeight() : height;
+    if (width <= 0 || height <= 0 || height > tallest) {   // a setting to mend, not a lack of memory
+        ReportError(ERR_INVALID_ARGUMENT, "Could not create the Command Console: \"CommandConsoleHeight\" is %d, "
+                    "not between 1 and %d", int(height), int(tallest));
+        return nullptr;
+    }
     auto* console = new CxGameConsole(&options);
     console->SetZOrder(Z_FRONT);
-    if (width <= 0 || height <= 0 || console->Create(0, 0, width, height, GetRootObject(), 0) != 0) {
+    if (console->Create(0, 0, width, height, root, 0) != 0) {
         delete console;
         ReportError(ERR_OUT_OF_MEMORY, "Could not create the Command Console");
         return nullptr;

@@ -7,6 +7,7 @@
 #include "foundation/Qorstr.h"
 #include "platform/window/PlatformWindow.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -80,9 +81,15 @@ void CxWindowApp::OpenCycle()
     GetPoint("Engine.Window", "Position", &position, CxPoint{rect.left, rect.top});
     CxPoint size;
     GetPoint("Engine.Window", "Size", &size, CxPoint{rect.Width(), rect.Height()});
+    size = FittingWindowSize(size);
     rect = CxRect{position.x, position.y, position.x + size.x - 1, position.y + size.y - 1};
     depth_ = ReadInt("Engine.Window", "Depth", GetInfo().depth);
     if (depth_ < 1) depth_ = screenDepth_;
+    if (depth_ != 8 && depth_ != 16 && depth_ != 24 && depth_ != 32) {
+        Print("The window depth %d in %s is not one a screen has: the display's %d is used\n", int(depth_),
+              GetInfo().optionsFile, int(screenDepth_));
+        depth_ = screenDepth_;
+    }
 
     if (CreateMainWindow(rect) == 0 && !(configFlags_ & WINCFG_HIDDEN)) ShowMainWindow();
 }
@@ -132,6 +139,28 @@ int CxWindowApp::RunModalFrame()
 }
 
 // ------------------------------------------------------------- the window
+// A size the display cannot show (a hand-edited options file, a monitor
+// changed since) gives way to the largest display mode that fits, with one
+// line saying so, instead of a window that cannot be made.
+CxPoint CxWindowApp::FittingWindowSize(CxPoint wanted) const
+{
+    bool known = screenWidth_ > 0 && screenHeight_ > 0;
+    if (wanted.x > 0 && wanted.y > 0 && (!known || (wanted.x <= screenWidth_ && wanted.y <= screenHeight_)))
+        return wanted;
+    constexpr int kModes = 64;
+    int32_t widths[kModes], heights[kModes], depths[kModes];
+    int count = PlatDisplayModes(widths, heights, depths, kModes);
+    CxPoint best{std::min(GetInfo().width, screenWidth_), std::min(GetInfo().height, screenHeight_)};
+    if (!known) best = CxPoint{GetInfo().width, GetInfo().height};
+    for (int i = 0; i < std::min(count, kModes); ++i) {
+        bool fits = widths[i] <= screenWidth_ && heights[i] <= screenHeight_;
+        if (fits && int64_t(widths[i]) * heights[i] > int64_t(best.x) * best.y) best = CxPoint{widths[i], heights[i]};
+    }
+    Print("The window size %dx%d in %s does not fit the display: %dx%d is used\n", int(wanted.x), int(wanted.y),
+          GetInfo().optionsFile, int(best.x), int(best.y));
+    return best;
+}
+
 int CxWindowApp::QueryScreenMetrics()
 {
     PlatDesktopSize(&screenWidth_, &screenHeight_, &screenDepth_);

@@ -130,6 +130,7 @@ protected:
 private:
     void DispatchMouse(const PlatMessage& message);
     void RecordRectangles();
+    CxPoint FittingWindowSize(CxPoint wanted) const;
 
     CxRect windowRect_;
     CxRect clientRect_;

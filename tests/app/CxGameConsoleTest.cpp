@@ -200,5 +200,7 @@ TEST_F(Console, ApplicationConsoleOnlyWhenAllowed)
     const char zero[] = "[Engine.Game]\nAllowCommandConsole=1\nCommandConsoleHeight=0\n";
     on.LoadFromMemory(zero, sizeof zero - 1);
     EXPECT_EQ(CreateGameConsole(on, 640), nullptr);
-    EXPECT_EQ(ErrorCapture::Reports().back().message, "Could not create the Command Console");
+    EXPECT_EQ(ErrorCapture::Reports().back().code, ERR_INVALID_ARGUMENT);
+    EXPECT_NE(ErrorCapture::Reports().back().message.find("\"CommandConsoleHeight\" is 0"), std::string::npos)
+        << "the setting to mend, not a lack of memory";
 }

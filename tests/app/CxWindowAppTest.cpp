@@ -80,6 +80,22 @@ TEST_F(WindowApp, TheCycleOpensTheWindowFromTheOptions)
     EXPECT_FALSE(app.HasWindow());
 }
 
+// A hand-edited options file with a size or depth no display has used to end
+// the game with a box per failure; it now opens in what the display can show.
+TEST_F(WindowApp, AnImpossibleSizeOrDepthFallsBackToWhatTheDisplayShows)
+{
+    WriteFileBytes("window.ini", "[Engine.Window]\nSize=99999,99999\nDepth=7\n");
+    TestWindowApp app;
+    app.OpenCycle();
+    ASSERT_TRUE(app.HasWindow());
+    EXPECT_GT(app.GetClientWidth(), 0);
+    EXPECT_LE(app.GetClientWidth(), app.GetScreenWidth());
+    EXPECT_LE(app.GetClientHeight(), app.GetScreenHeight());
+    EXPECT_EQ(app.GetDepth(), app.GetScreenDepth());
+    EXPECT_TRUE(capture.Reports().empty());
+    app.CloseCycle();
+}
+
 TEST_F(WindowApp, OneMessagePerStepAndNoIdleWhileMinimised)
 {
     TestWindowApp app;
