@@ -44,6 +44,9 @@ int GameErrorCallback(int code, const char* message)
         if (IsSaveFailure(code)) SayWhileQuitting(code, message);
         return 0;
     }
+    // A save the disk refused is no fault of the game: the house's saves
+    // every few minutes on a full disk must not add up to the error limit.
+    if (IsSaveFailure(code)) SetErrorCount(GetErrorCount() - 1);
     if (code == ERR_PRINTER) {
         SetErrorCount(0);   // printer trouble never counts towards the error limit
         return 0;

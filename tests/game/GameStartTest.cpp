@@ -241,9 +241,11 @@ TEST_F(GameStart, TheSaveFolderHoldsTheGameOptionsWrittenAtTheEnd)
     again.Stop();
 }
 
-// The pet's save at the end of the game used to be dropped with the
-// tear-down's own errors when it failed.
-TEST_F(GameStart, ASaveThatFailsWhileQuittingIsSaid)
+// A failed save of the pet is said, and never counted as the game's error:
+// the house's periodic saves on a full disk would reach the error limit and
+// close the game.  The save at the end of the game used to be dropped with
+// the tear-down's own errors.
+TEST_F(GameStart, AFailedSaveIsSaidWhilePlayingAndQuittingAndNeverCounted)
 {
     CxRoomRegistrar alpha("Alpha", NewRoom);
     TestGame game;
@@ -256,6 +258,9 @@ TEST_F(GameStart, ASaveThatFailsWhileQuittingIsSaid)
                   "  o:SetString('Pet', 'Name', 'Miso'); saved = o:Save()\n"
                   "end\n"),
               0);
+    for (int i = 0; i < 5; ++i) game.GetScriptEngine()->RunString("UnLoadPet()");
+    EXPECT_EQ(GetLastErrorCode(), ERR_CREATE_FILE);
+    EXPECT_EQ(GetErrorCount(), 0);
     game.SetQuitFlag(1);
     testing::internal::CaptureStderr();
     game.Stop();
