@@ -282,6 +282,9 @@ void CLoadMenu::DeleteSelectedPet()
             DoOkDialog(LookUpLanguageString(GetScriptEngine(), "DeletePetFailed").Text());
             return;
         }
+        // Its backup goes too, or the pet would come back as an earlier save.
+        CxString backup = CxString::FormatNew("%s.bak", item->GetPath().Text());
+        if (!EndsWith(item->GetPath().Text(), ".bak") && QorFileExists(backup.Text())) QorFileDelete(backup.Text());
         list_->RemoveItem(index);
         if (selected_ == index) selected_ = -1;
         else if (selected_ > index) --selected_;

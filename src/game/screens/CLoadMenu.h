@@ -10,7 +10,8 @@
 // "pet_*.sav.bak" is listed, as "<name> (BackupSave)", when its save is
 // missing or damaged: the pet the player can still have back.
 //
-// A save whose file cannot be deleted stays listed, so the list never shows
+// Deleting a save deletes its backup with it.  A save whose file cannot be
+// deleted stays listed, so the list never shows
 // fewer saves than the folder holds, and the player is told with the OK
 // message "DeletePetFailed".  The description's
 // [List] Picture, when given, is the sheet the list lies on, and [List]

@@ -175,6 +175,20 @@ TEST_F(LoadMenu, DeletingAsksAndANoDeletesNothing)
     EXPECT_TRUE(errors.Reports().empty());
 }
 
+TEST_F(LoadMenu, ADeletedPetDoesNotComeBackAsItsBackup)
+{
+    Save("pet_Ada.sav", "Bengal", "Ada", 1);
+    Save("pet_Ada.sav.bak", "Bengal", "Ada", 0);
+    Enter("LoadMenu");
+    ASSERT_EQ(menu->GetList()->GetCount(), 1);
+    ClickLine(0);
+    ClickDelete();
+    EXPECT_FALSE(std::filesystem::exists("saves/pet_Ada.sav.bak"));
+    Enter("Somewhere");
+    Enter("LoadMenu");
+    EXPECT_EQ(menu->GetList()->GetCount(), 0);
+}
+
 TEST_F(LoadMenu, ADeleteThatFailsIsToldAndTheSaveStaysListed)
 {
     Save("pet_Ada.sav", "Bengal", "Ada", 1);
