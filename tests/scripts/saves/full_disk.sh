@@ -14,6 +14,7 @@ if ! mount -t tmpfs -o size=64k tmpfs "$work" 2>/dev/null; then
     exit 77
 fi
 trap 'umount "$work"; rmdir "$work"' EXIT
+trap 'exit 1' TERM INT   # a timeout must not leave the mount behind
 saves=../tests/scripts/saves/$work   # from the data folder
 
 "$runner" saver.lua make "$saves" || exit 1

@@ -7,7 +7,9 @@ runner=$1
 cd "$(dirname "$0")" || exit 2
 work=work_kill_$$
 mkdir -p "$work" || exit 2
-trap 'rm -rf "$work"' EXIT
+saver=
+trap '[ -n "$saver" ] && kill -9 "$saver" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'exit 1' TERM INT
 saves=../tests/scripts/saves/$work   # from the data folder
 
 lost=0
