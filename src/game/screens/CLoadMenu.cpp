@@ -7,6 +7,7 @@
 #include "files/QorFile.h"
 #include "framework/CLanguageString.h"
 #include "game/CBaseApp.h"
+#include "script/CxLuaEngine.h"
 #include "script/CxScriptText.h"
 #include "foundation/CxMemory.h"
 #include "foundation/Qorstr.h"
@@ -42,6 +43,12 @@ bool ReadSave(const char* path, CxOptions* save)
     save->LoadFromMemory(bytes, size);
     QorFree(bytes);
     return true;
+}
+
+// What a save that lacks its money has: a new pet's, as the pet scripts make it.
+int32_t NewPetMoney(CxLuaEngine* engine)
+{
+    return engine ? engine->EvalInt("NewPetState and NewPetState('').money or 0", 0) : 0;
 }
 
 bool EndsWith(const char* text, const char* end)
@@ -106,7 +113,7 @@ int CItem::Make(const char* path, int32_t fontId, CxLuaEngine* words)
     name_ = ItemText(this, 90, 210, fontId, kItemTextFlagsLeft, name.Text());
     CxString money;
     if (damaged_) money = LookUpLanguageString(words, "DamagedSave");
-    else money.Format("$%d", int(save.ReadInt("Pet", "Money", 100)));
+    else money.Format("$%d", int(save.ReadInt("Pet", "Money", NewPetMoney(words))));
     money_ = ItemText(this, 300, 120, fontId, kItemTextFlagsRight, money.Text());
 
     checkmark_ = new CxSprite;

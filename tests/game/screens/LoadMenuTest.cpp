@@ -31,6 +31,7 @@ protected:
         // The room script's buttons count what the room asks of them.
         Write("LoadMenu/LoadMenu.lua",
               "enabled, disabled = 0, 0\n"
+              "function NewPetState() return {money = 100} end\n"
               "function Room.OnStartRoom()\n"
               "  Room.load_btn = {Enable = function() enabled = enabled + 1 end, Disable = function() disabled = disabled + 1 end}\n"
               "  Room.delete_btn = Room.load_btn\n"
