@@ -7,8 +7,8 @@
 -- A save replaces the old file only by a rename, so a pet is never lost to
 -- a crash or a full disk, and the file it replaced stays beside it as
 -- "pet_<name>.sav.bak", which the load menu offers when the save itself
--- cannot be read.  A save without a known breed and a name is damaged: it
--- loads nothing.
+-- cannot be read.  A save without a known breed or without a name is
+-- damaged: it loads nothing.
 
 -- The tuning tables once: the house changes `physics.yard` as it goes.
 if not globals then dofile("COMMON/globals.lua") end
@@ -20,7 +20,6 @@ gBreeds = {"Bengal", "Abyssinian", "Snowpoint"}
 NEED_NAMES = {"hunger", "energy", "fun", "affection", "cleanliness"}
 PET_NAME_MAX = 24
 PET_SAVE_PREFIX = "<AppData>pet_"
-PET_BACKUP_SUFFIX = ".bak"
 
 function IsBreed(breed)
     for _, known in ipairs(gBreeds) do
@@ -154,7 +153,7 @@ function SavePet()
     local o = CxOptions()
     o:Create(path)
     o:KeepBackup(true)
-    o:SetSubject(gPet.name ~= "" and gPet.name or "Your pet")
+    o:SetSubject(gPet.name)
     o:SetString("Pet", "Breed", gPet.breed)
     o:SetString("Pet", "Name", gPet.name)
     o:SetInt("Pet", "Money", math.floor(gPet.money))
@@ -182,7 +181,7 @@ end
 
 local function Clamp(value, low, high) return math.max(low, math.min(high, value)) end
 
--- What the load menu shows of a save, or nil and why it is damaged: a
+-- A save's breed, name and open options, or nil and why it is damaged: a
 -- file that cannot be read, a breed we do not keep or no name.
 function ReadPetSave(path)
     if not IsPetSavePath(path) or not QorFileExists(path) then return nil, "missing" end
