@@ -22,6 +22,9 @@ local strings = {
         OptionsAntiAlias = "Smooth edges",
         OptionsTips = "Show tips",
         LoadPetFailed = "This pet could not be loaded.",
+        DamagedSave = "damaged",
+        BackupSave = "(earlier save)",
+        PetNameTaken = "There is already a cat named %s. Replace it?",
     },
 }
 

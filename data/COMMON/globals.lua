@@ -20,6 +20,9 @@ globals = {
     TWEAK_BLEND_EPSILON = 0.001,
     TWEAK_BLEND_MAX_SLERP = 0.6,
 
+    -- Seconds of play between the house's saves of the pet.
+    PET_SAVE_INTERVAL = 180,
+
     -- Where the menu rooms show the registered pet.
     preview_offset = { x = 0.0, y = 0.0, z = 0.0 },
 

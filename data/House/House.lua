@@ -290,9 +290,19 @@ function Room.OnRButtonDown(x, y)
     if PetAI.mode then HouseSetTool(nil) end
 end
 
+-- A crash loses at most the play since the last of these saves.
+local function HouseAutoSave(ms)
+    local every = globals.PET_SAVE_INTERVAL * 1000
+    if not Room.m_nSavedAt or ms < Room.m_nSavedAt then Room.m_nSavedAt = ms end
+    if ms - Room.m_nSavedAt < every then return end
+    Room.m_nSavedAt = ms
+    HouseSavePet()
+end
+
 local function HouseTick(ms)
     PetAI.tThinkFunc.Tick(ms)
     UpdateHouseText(false)
+    HouseAutoSave(ms)
 end
 
 function Room.OnTick(ms)
@@ -319,6 +329,7 @@ function Room.OnStartRoom()
     if RoomMusic then RoomMusic("house.mp3") end
     HouseEnsurePet()
     gPetInHouse = true
+    Room.m_nSavedAt = nil
     MakeToys(Room.m_cSceneManager)
     Room.m_cNeedsText = MakeText(12, 6, 680, 24)
     Room.m_cMoneyText = MakeText(700, 6, 88, 24, 0x22)
@@ -330,7 +341,8 @@ function Room.OnStartRoom()
     if Room.SetTimer and not SetBrushCursor then Room.SetTimer(TICK_TIMER, 50, 0) end
 end
 
--- Leaving keeps the pet (the menus show it) and saves it.
+-- Leaving keeps the pet (the menus show it) and saves it; so does every
+-- few minutes of play.
 function HouseSavePet()
     if gPet and gPet.name ~= "" then SavePet() end
 end

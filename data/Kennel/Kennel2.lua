@@ -1,5 +1,6 @@
 -- Kennel 2: the player types the kitten's name (Return or "Ok"); an empty
--- name is refused with a message.
+-- name is refused with a message, and the name of a saved pet is taken only
+-- when the player says the kitten may replace it.
 dofile("COMMON/menus.lua")
 dofile("Pets/StorageFunc.lua")
 
@@ -19,6 +20,12 @@ function AcceptName()
     local name = TypedName()
     if name == "" then
         DoOkDialog(MenuText("EmptyPetName"))
+        if Room.name_edit then Room.name_edit:SetActive() end
+        return
+    end
+    -- A kitten given a saved pet's name would take that pet's save.
+    local taken = SavedPetNamed and SavedPetNamed(name)
+    if taken and DoYesNoDialog(string.format(MenuText("PetNameTaken"), CleanPetName(name))) == 0 then
         if Room.name_edit then Room.name_edit:SetActive() end
         return
     end

@@ -3,6 +3,12 @@
 -- file; [Pet] Breed, Name and Money are what the load menu shows, the other
 -- sections are the pet scripts' own state.  Run again by every room that
 -- needs it: it defines functions and keeps the current pet.
+--
+-- A save replaces the old file only by a rename, so a pet is never lost to
+-- a crash or a full disk, and the file it replaced stays beside it as
+-- "pet_<name>.sav.bak", which the load menu offers when the save itself
+-- cannot be read.  A save without a known breed or without a name is
+-- damaged: it loads nothing.
 
 -- The tuning tables once: the house changes `physics.yard` as it goes.
 if not globals then dofile("COMMON/globals.lua") end
@@ -72,7 +78,10 @@ function CleanPetName(name)
 end
 
 function SetPetName(name)
-    if gPet then gPet.name = CleanPetName(name) end
+    if gPet then
+        gPet.name = CleanPetName(name)
+        gPet.file = nil   -- a new name is a new save
+    end
 end
 
 function GetPetName() return gPet and gPet.name or "" end
@@ -98,6 +107,27 @@ function PetSaveFileName(name)
     return PET_SAVE_PREFIX .. safe .. ".sav"
 end
 
+-- True for a save or its backup directly in the save folder: only such a
+-- path is ever loaded from the options or written to.
+function IsPetSavePath(path)
+    if type(path) ~= "string" or string.sub(path, 1, #PET_SAVE_PREFIX) ~= PET_SAVE_PREFIX then return false end
+    local file = string.sub(path, #PET_SAVE_PREFIX + 1)
+    if string.find(file, "[/\\%c]") or string.find(file, "%.%.") then return false end
+    return string.match(file, "^.+%.sav$") ~= nil or string.match(file, "^.+%.sav%.bak$") ~= nil
+end
+
+-- The save a backup belongs to; a save is its own.
+function PetSaveOf(path)
+    return (string.gsub(path, "%.bak$", ""))
+end
+
+-- Whether a pet of this name is saved already, and where.
+function SavedPetNamed(name)
+    local path = PetSaveFileName(CleanPetName(name))
+    if QorFileExists(path) then return path end
+    return nil
+end
+
 local function WriteList(o, section, list)
     o:SetInt(section, "Count", #list)
     for i, value in ipairs(list) do o:SetString(section, "Item" .. i, tostring(value)) end
@@ -113,13 +143,17 @@ local function ReadList(o, section)
     return list
 end
 
--- Writes the pet and remembers it as the last pet; returns the path, or
--- nil when there is no pet or the file could not be written.
+-- Writes the pet back to the file it came from (a new pet: the file of its
+-- name) and remembers it as the last pet; returns the path, or nil when
+-- there is no pet or the file could not be written (the engine has told the
+-- player so, naming the pet).
 function SavePet()
     if not gPet then return nil end
-    local path = PetSaveFileName(gPet.name)
+    local path = gPet.file or PetSaveFileName(gPet.name)
     local o = CxOptions()
     o:Create(path)
+    o:KeepBackup(true)
+    o:SetSubject(gPet.name)
     o:SetString("Pet", "Breed", gPet.breed)
     o:SetString("Pet", "Name", gPet.name)
     o:SetInt("Pet", "Money", math.floor(gPet.money))
@@ -135,10 +169,8 @@ function SavePet()
     -- The save folder is made by the game at its start; a first save from
     -- anywhere else must not fail for want of it.
     if QorFileCreateDirectory then QorFileCreateDirectory("<AppData>") end
-    if o:Save() ~= 0 then
-        print("SavePet: could not write " .. path)
-        return nil
-    end
+    if o:Save() ~= 0 then return nil end
+    gPet.file = path
     if qor and qor.options then
         qor.options:SetString("Tolu", "LastPet", path)
         qor.options:Save()
@@ -149,17 +181,33 @@ end
 
 local function Clamp(value, low, high) return math.max(low, math.min(high, value)) end
 
--- Makes the pet of a save again; false when the file is missing.  Values
--- out of range (a hand-edited file) are brought back in range.
-function LoadPet(path)
-    if type(path) ~= "string" or path == "" or not QorFileExists(path) then return false end
+-- A save's breed, name and open options, or nil and why it is damaged: a
+-- file that cannot be read, a breed we do not keep or no name.
+function ReadPetSave(path)
+    if not IsPetSavePath(path) or not QorFileExists(path) then return nil, "missing" end
     local o = CxOptions()
-    if o:Open(path) ~= 0 then return false end
-    local breed = o:GetString("Pet", "Breed", "Bengal")
-    if not IsBreed(breed) then breed = gBreeds[1] end
-    if not NewPet(breed) or not gPet then return false end
-    gPet.name = CleanPetName(o:GetString("Pet", "Name", ""))
-    gPet.money = math.max(0, o:GetInt("Pet", "Money", 0))
+    if o:Open(path) ~= 0 then return nil, "unreadable" end
+    local breed = o:GetString("Pet", "Breed", "")
+    local name = CleanPetName(o:GetString("Pet", "Name", ""))
+    if not IsBreed(breed) then return nil, "unknown breed " .. breed end
+    if name == "" then return nil, "no name" end
+    return { breed = breed, name = name, options = o }
+end
+
+-- Makes the pet of a save again; false (and the current pet kept) when the
+-- save is missing or damaged.  Values a truncated save lacks are a new
+-- pet's; values out of range (a hand-edited file) are brought in range.
+function LoadPet(path)
+    local save, why = ReadPetSave(path)
+    if not save then
+        if type(path) == "string" and why ~= "missing" then print("LoadPet: " .. path .. " is damaged: " .. why) end
+        return false
+    end
+    local o = save.options
+    if not NewPet(save.breed) or not gPet then return false end
+    gPet.name = save.name
+    gPet.file = PetSaveOf(path)
+    gPet.money = math.max(0, o:GetInt("Pet", "Money", gPet.money))
     for _, need in ipairs(NEED_NAMES) do
         local value = o:GetFloat("Needs", need, gPet.needs[need])
         if value ~= value then value = gPet.needs[need] end   -- NaN
@@ -173,8 +221,8 @@ function LoadPet(path)
     end
     gPet.photos = ReadList(o, "Photos")
     o:Close()
-    gszLoadPet = path
-    if qor and qor.options then qor.options:SetString("Tolu", "LastPet", path) end
+    gszLoadPet = gPet.file
+    if qor and qor.options then qor.options:SetString("Tolu", "LastPet", gPet.file) end
     return true
 end
 
@@ -185,7 +233,7 @@ function PetToLoad(room)
     if type(gszLoadPet) == "string" and gszLoadPet ~= "" then return gszLoadPet end
     if qor and qor.options then
         local last = qor.options:GetString("Tolu", "LastPet", "")
-        if last ~= "" then return last end
+        if IsPetSavePath(last) then return last end
     end
     return nil
 end

@@ -42,8 +42,10 @@ int HostReplace(const char* path, const void* data, uint32_t size)
     bool ok = PlatFileWrite(file, data, size) == long(size) && PlatFileFlush(file);
     PlatFileClose(file);
     if (ok) ok = PlatPathRename(temp, path);
-    if (!ok) PlatPathDelete(temp);
-    return ok ? 0 : ERR_WRITE_FILE;
+    if (ok) return 0;
+    int code = PlatFileLastFailure() == PLAT_FILE_DISK_FULL ? ERR_DISK_FULL : ERR_WRITE_FILE;
+    PlatPathDelete(temp);
+    return code;
 }
 
 const CxCoreFileAccess kHostFiles = {HostExists, HostRemove, HostReadAll, HostReplace};

@@ -12,8 +12,9 @@ struct CxCoreFileAccess {
     // 0, ERR_OPEN_FILE, ERR_OUT_OF_MEMORY or ERR_READ_FILE.
     int  (*readAll)(const char* path, char** bytes, uint32_t* size);
     // Crash-safe: "<path>.tmp" is written and flushed, then renamed over the
-    // old file, which stays whole when anything fails.  0, ERR_CREATE_FILE
-    // (the temporary file could not be made) or ERR_WRITE_FILE.
+    // old file, which stays whole when anything fails.  Reports nothing: 0,
+    // ERR_CREATE_FILE (the temporary file could not be made), ERR_DISK_FULL
+    // or ERR_WRITE_FILE.
     int  (*replace)(const char* path, const void* data, uint32_t size);
 };
 

@@ -87,7 +87,6 @@ int CxOptions::Open(const char* path)
 int CxOptions::Create(const char* path)
 {
     Close();
-    if (path && *path && GetCoreFileAccess().exists(path)) GetCoreFileAccess().remove(path);
     SetPath(path);
     return errorCode_;
 }
@@ -410,8 +409,29 @@ int CxOptions::Save()
         }
     }
 
+    if (keepBackup_) WriteBackup();
     int code = GetCoreFileAccess().replace(path_, text.data(), uint32_t(text.size()));
-    if (code == ERR_CREATE_FILE) Error(code, "Unable to create %s.tmp", path_);
-    else if (code) Error(ERR_WRITE_FILE, "Unable to write %s", path_);
-    return code ? (code == ERR_CREATE_FILE ? code : ERR_WRITE_FILE) : 0;
+    if (!code) return 0;
+    const char* why = code == ERR_DISK_FULL     ? "the disk is full"
+                      : code == ERR_CREATE_FILE ? "its folder cannot be written to"
+                                                : "the file could not be written";
+    // One report, in words a player can act on.
+    if (!subject_.IsEmpty()) Print("%s was not saved to %s\n", subject_.Text(), path_);
+    return Error(code, "%s could not be saved: %s.", subject_.IsEmpty() ? path_ : subject_.Text(), why);
+}
+
+// The file as it was before this save, whatever it holds: a save that
+// cannot be read may still be what the player wants back.  A backup that
+// fails is no reason not to save.
+void CxOptions::WriteBackup()
+{
+    const CxCoreFileAccess& files = GetCoreFileAccess();
+    if (!files.exists(path_)) return;
+    char* old = nullptr;
+    uint32_t size = 0;
+    if (files.readAll(path_, &old, &size) != 0) return;
+    char backup[sizeof path_ + 8];
+    snprintf(backup, sizeof backup, "%s.bak", path_);
+    files.replace(backup, old, size);
+    QorFree(old);
 }

@@ -1,7 +1,9 @@
 // One ".ini" file in memory: sections of key=value lines.  Duplicated
 // sections and keys are kept and written back; lookups find the first.
 // Writing replaces the file crash-safely: a temporary file beside it is
-// written in full and then renamed over the old one.
+// written in full and then renamed over the old one, which is never deleted
+// first (Create only starts new contents).  A file that keeps a backup
+// copies the old file to "<path>.bak" the same way just before.
 #pragma once
 #include "core/CxError.h"
 #include "foundation/CxGeometry.h"
@@ -68,6 +70,8 @@ public:
     // Parses text as if it were the file's contents; the path is kept.
     int  LoadFromMemory(const void* data, size_t size);
     int  Open(const char* path);
+    // New, empty contents for `path`; the file on disc stays as it was
+    // until a Save replaces it.
     int  Create(const char* path);
     void Close();
     int  SaveAs(const char* path);
@@ -83,6 +87,10 @@ public:
     bool IsModified() const { return modified_; }
     bool IsExport() const { return export_; }
     void SetOpenUnchecked(bool on) { openUnchecked_ = on; }
+    void SetKeepBackup(bool on) { keepBackup_ = on; }
+    // What a failed save names to the player ("Miso could not be saved:
+    // ..."); the path when not set.
+    void SetSubject(const char* words) { subject_ = words ? words : ""; }
     CxLinkedList<CxOptionSection*>& Sections() { return sections_; }
 
 protected:
@@ -92,6 +100,7 @@ private:
     void RemoveAllSections();
     void ParseBuffer(char* text, size_t size);
     void FinishLoad();
+    void WriteBackup();
 
     char path_[256] = {};
     CxLinkedList<CxOptionSection*> sections_;
@@ -99,4 +108,6 @@ private:
     bool modified_ = false;
     bool export_ = false;
     bool openUnchecked_ = false;
+    bool keepBackup_ = false;
+    CxString subject_;
 };

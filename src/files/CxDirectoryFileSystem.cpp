@@ -135,8 +135,10 @@ int CxDirectoryFileSystem::Write(void* handle, const void* buffer, uint32_t coun
 {
     if (!handle || !buffer) return Error(ERR_INVALID_ARGUMENT);
     if (count == 0) return 0;
-    if (PlatFileWrite(AsFile(handle), buffer, count) != long(count)) return Error(ERR_WRITE_FILE);
-    return 0;
+    if (PlatFileWrite(AsFile(handle), buffer, count) == long(count)) return 0;
+    // A full disk is for the writer to word: a save names whose it was.
+    if (PlatFileLastFailure() == PLAT_FILE_DISK_FULL) return ERR_DISK_FULL;
+    return Error(ERR_WRITE_FILE);
 }
 
 int CxDirectoryFileSystem::Seek(void* handle, int32_t offset, int origin)
@@ -171,7 +173,8 @@ int CxDirectoryFileSystem::SetHandleLength(void* handle, int32_t length)
 int CxDirectoryFileSystem::Flush(void* handle)
 {
     if (!handle) return ERR_INVALID_ARGUMENT;
-    return PlatFileFlush(AsFile(handle)) ? 0 : ERR_WRITE_FILE;
+    if (PlatFileFlush(AsFile(handle))) return 0;
+    return PlatFileLastFailure() == PLAT_FILE_DISK_FULL ? ERR_DISK_FULL : ERR_WRITE_FILE;
 }
 
 // ------------------------------------------------------------- paths

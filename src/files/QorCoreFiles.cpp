@@ -19,7 +19,7 @@ int ChainReplace(const char* path, const void* data, uint32_t size)
     QorFileClose(file);
     if (!code) code = QorFileRename(temp, path);
     if (code) QorFileDelete(temp);
-    return code ? ERR_WRITE_FILE : 0;
+    return !code ? 0 : code == ERR_DISK_FULL ? ERR_DISK_FULL : ERR_WRITE_FILE;
 }
 
 const CxCoreFileAccess kChainFiles = {ChainExists, ChainRemove, QorFileReadAll, ChainReplace};

@@ -13,19 +13,40 @@
 #include "game/world/CxModelManager.h"
 #include "game/world/CxTextureCache.h"
 #include "graphics/CxFont.h"
+#include "platform/os/PlatformMessageBox.h"
 #include "platform/os/PlatformSystem.h"
 #include "script/CxLuaEngine.h"
 #include "script/CxScriptText.h"
 
+#include <cstdio>
+
 namespace {
 CxErrorCallback gPreviousCallback = nullptr;
 
-// Errors while quitting are the tear-down's business, and code 0 is none;
-// everything else goes to the display layer's prompt.
+// A save that fails on the way out costs the player what the save held:
+// it is said on standard error and in a box (one that cannot abandon the
+// tear-down), never dropped with the tear-down's own troubles.
+bool IsSaveFailure(int code) { return code == ERR_DISK_FULL || code == ERR_WRITE_FILE || code == ERR_CREATE_FILE; }
+
+void SayWhileQuitting(int code, const char* message)
+{
+    if (PlatHasDisplay()) fprintf(stderr, "%s\n", message ? message : "");   // without one, the box itself is a line there
+    ShowErrorBox(GetErrorName(code), message);
+}
+
+// Other errors while quitting are the tear-down's business, and code 0 is
+// none; everything else goes to the display layer's prompt.
 int GameErrorCallback(int code, const char* message)
 {
     CxApp* app = CxApp::GetApp();
-    if (code == 0 || (app && app->GetQuitFlag())) return 0;
+    if (code == 0) return 0;
+    if (app && app->GetQuitFlag()) {
+        if (IsSaveFailure(code)) SayWhileQuitting(code, message);
+        return 0;
+    }
+    // A save the disk refused is no fault of the game: the house's saves
+    // every few minutes on a full disk must not add up to the error limit.
+    if (IsSaveFailure(code)) SetErrorCount(GetErrorCount() - 1);
     if (code == ERR_PRINTER) {
         SetErrorCount(0);   // printer trouble never counts towards the error limit
         return 0;

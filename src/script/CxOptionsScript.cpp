@@ -19,6 +19,8 @@ int32_t Create(Opt& o, const char* path)
 int32_t Save(Opt& o) { return o.Save(); }
 int32_t SaveAs(Opt& o, const char* path) { return o.SaveAs(path); }
 void Close(Opt& o) { o.Close(); }
+void KeepBackup(Opt& o, bool on) { o.SetKeepBackup(on); }
+void SetSubject(Opt& o, const char* words) { o.SetSubject(words); }
 const char* GetFileName(Opt& o) { return o.GetPath(); }
 int32_t AddSetting(Opt& o, const char* section, const char* key, const char* value)
 {
@@ -102,6 +104,8 @@ const CxScriptMethod kMethods[] = {
     ScriptMethod("Close", &Close),
     ScriptMethod("Commit", &Save),
     ScriptMethod("GetFileName", &GetFileName),
+    ScriptMethod("KeepBackup", &KeepBackup),
+    ScriptMethod("SetSubject", &SetSubject),
     ScriptMethod("AddSetting", &AddSetting),
     ScriptMethod("DeleteSetting", &DeleteSetting),
     ScriptMethod("DeleteSection", &DeleteSection),

@@ -1,5 +1,6 @@
 #include "ErrorCapture.h"
 #include "TestSupport.h"
+#include "core/CxCoreFiles.h"
 #include "core/CxOptions.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,9 @@ TEST_F(OptionsFile, WritersFormatTheirValues)
     EXPECT_EQ(ReadFileBytes("w.ini"), "[L]\r\nlist=1, -2\r\n");
 }
 
-TEST_F(OptionsFile, OnlyChangesAreWrittenAndCreateDeletesAtOnce)
+// A save killed between Create and its rename must leave the old file: a
+// pet's save is made this way.
+TEST_F(OptionsFile, OnlyChangesAreWrittenAndCreateKeepsTheOldFileUntilASave)
 {
     WriteFileBytes("r.ini", "[A]\nx = 1\n");
     {
@@ -144,10 +147,16 @@ TEST_F(OptionsFile, OnlyChangesAreWrittenAndCreateDeletesAtOnce)
 
     CxOptions created;
     created.Create("r.ini");
-    EXPECT_FALSE(std::filesystem::exists("r.ini"));
+    EXPECT_EQ(ReadFileBytes("r.ini"), "[A]\nx = 1\n");
     EXPECT_FALSE(created.IsModified());
-    created.Close();
-    EXPECT_FALSE(std::filesystem::exists("r.ini"));
+    created.SetKeepBackup(true);
+    created.SetString("B", "y", "2");
+    EXPECT_EQ(ReadFileBytes("r.ini"), "[A]\nx = 1\n");
+    EXPECT_EQ(created.Save(), 0);
+    EXPECT_EQ(ReadFileBytes("r.ini"), "[B]\r\ny=2\r\n");
+    EXPECT_EQ(ReadFileBytes("r.ini.bak"), "[A]\nx = 1\n");
+    EXPECT_FALSE(std::filesystem::exists("r.ini.tmp"));
+    EXPECT_TRUE(capture.Reports().empty());
 }
 
 TEST_F(OptionsFile, ExportModeStoresEveryDefaultAskedFor)
@@ -207,6 +216,27 @@ TEST_F(OptionsFile, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(ReadFileBytes("keep.ini"), "[A]\nx=old\n");
     ASSERT_FALSE(capture.Reports().empty());
     EXPECT_EQ(capture.Reports()[0].code, ERR_CREATE_FILE);
+}
+
+// The disk as a full one answers: the host's own code is seen in the
+// platform's tests; here, what the player is told.
+TEST_F(OptionsFile, AFullDiskIsSaidOnceInThePlayersWords)
+{
+    static const CxCoreFileAccess kFull = {
+        [](const char*) { return false; }, [](const char*) { return false; },
+        [](const char*, char**, uint32_t*) { return int(ERR_OPEN_FILE); },
+        [](const char*, const void*, uint32_t) { return int(ERR_DISK_FULL); },
+    };
+    SetCoreFileAccess(&kFull);
+    CxOptions options;
+    options.Create("pet_Miso.sav");
+    options.SetSubject("Miso");
+    options.SetString("Pet", "Name", "Miso");
+    EXPECT_EQ(options.Save(), ERR_DISK_FULL);
+    SetCoreFileAccess(nullptr);
+    ASSERT_EQ(capture.Reports().size(), 1u);
+    EXPECT_EQ(capture.Reports()[0].code, ERR_DISK_FULL);
+    EXPECT_EQ(capture.Reports()[0].message, "Miso could not be saved: the disk is full.");
 }
 
 TEST_F(OptionsFile, HostileContentsLoadWhatTheyCan)

@@ -241,6 +241,33 @@ TEST_F(GameStart, TheSaveFolderHoldsTheGameOptionsWrittenAtTheEnd)
     again.Stop();
 }
 
+// A failed save of the pet is said, and never counted as the game's error:
+// the house's periodic saves on a full disk would reach the error limit and
+// close the game.  The save at the end of the game used to be dropped with
+// the tear-down's own errors.
+TEST_F(GameStart, AFailedSaveIsSaidWhilePlayingAndQuittingAndNeverCounted)
+{
+    CxRoomRegistrar alpha("Alpha", NewRoom);
+    TestGame game;
+    game.Start();
+    // A folder where the save's temporary file would go: the save cannot be made.
+    ASSERT_EQ(game.GetScriptEngine()->RunString(
+                  "QorFileCreateDirectory('<AppData>pet_Miso.sav.tmp')\n"
+                  "function UnLoadPet()\n"
+                  "  local o = CxOptions(); o:Create('<AppData>pet_Miso.sav'); o:SetSubject('Miso')\n"
+                  "  o:SetString('Pet', 'Name', 'Miso'); saved = o:Save()\n"
+                  "end\n"),
+              0);
+    for (int i = 0; i < 5; ++i) game.GetScriptEngine()->RunString("UnLoadPet()");
+    EXPECT_EQ(GetLastErrorCode(), ERR_CREATE_FILE);
+    EXPECT_EQ(GetErrorCount(), 0);
+    game.SetQuitFlag(1);
+    testing::internal::CaptureStderr();
+    game.Stop();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Miso could not be saved"), std::string::npos) << said;
+}
+
 TEST_F(GameStart, LanguageStringsComeFromTheScriptsWithADefault)
 {
     CxRoomRegistrar alpha("Alpha", NewRoom);

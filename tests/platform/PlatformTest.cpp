@@ -74,6 +74,18 @@ TEST(PlatformFile, ReplaceIsAllOrNothing)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);   // no temporary left
 }
 
+// A save that fails must be able to tell the player why.
+TEST(PlatformFile, AFullDiskIsToldApartFromOtherFailures)
+{
+    PlatFile* full = PlatFileOpen("/dev/full", PLAT_OPEN_WRITE);
+    if (!full) GTEST_SKIP() << "no /dev/full here";
+    EXPECT_EQ(PlatFileWrite(full, "x", 1), -1);
+    EXPECT_EQ(PlatFileLastFailure(), PLAT_FILE_DISK_FULL);
+    PlatFileClose(full);
+    EXPECT_EQ(PlatFileOpen("/nonexistent-folder/f", PLAT_OPEN_CREATE), nullptr);
+    EXPECT_EQ(PlatFileLastFailure(), PLAT_FILE_FAILED);
+}
+
 TEST(PlatformFile, HandlesReadWriteSeekAndTruncate)
 {
     TempDir dir;

@@ -7,12 +7,55 @@
 #include "files/QorFile.h"
 #include "framework/CLanguageString.h"
 #include "game/CBaseApp.h"
+#include "script/CxLuaEngine.h"
 #include "script/CxScriptText.h"
+#include "foundation/CxMemory.h"
+#include "foundation/Qorstr.h"
+#include "core/CxOptions.h"
+
+#include <cstring>
 
 namespace {
 constexpr uint32_t kItemTextFlagsLeft = 0x10000021;    // left, vertically centred
 constexpr uint32_t kItemTextFlagsRight = 0x10000022;   // right, vertically centred
 constexpr CxPixel kItemInk = 0xFF000000;
+constexpr int32_t kPictureSize = 90;                     // one frame of a breed's picture
+constexpr int kPictureFrames = 5;
+constexpr CxPixel kPlainCard = 0xFFB4B4B4;               // a damaged save's picture
+constexpr size_t kBreedNameMax = 32;
+
+// A breed is one the game keeps when the menu has its picture; the name is
+// checked first so that no text of a file reaches the file systems as a path.
+bool IsKnownBreed(const CxString& breed)
+{
+    if (breed.IsEmpty() || size_t(breed.GetLength()) > kBreedNameMax) return false;
+    for (const char* c = breed.Text(); *c; ++c)
+        if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z'))) return false;
+    return QorFileExists(CxString::FormatNew("But_xVload%s_01T.tga", breed.Text()).Text()) != 0;
+}
+
+// Read without the options' own reports: a damaged save is shown, not reported.
+bool ReadSave(const char* path, CxOptions* save)
+{
+    char* bytes = nullptr;
+    uint32_t size = 0;
+    if (QorFileReadAll(path, &bytes, &size) != 0) return false;
+    save->LoadFromMemory(bytes, size);
+    QorFree(bytes);
+    return true;
+}
+
+// What a save that lacks its money has: a new pet's, as the pet scripts make it.
+int32_t NewPetMoney(CxLuaEngine* engine)
+{
+    return engine ? engine->EvalInt("NewPetState and NewPetState('').money or 0", 0) : 0;
+}
+
+bool EndsWith(const char* text, const char* end)
+{
+    size_t n = strlen(text), m = strlen(end);
+    return n >= m && strcmp(text + n - m, end) == 0;
+}
 
 CxDrawText* ItemText(CxDisplayObject* parent, int32_t x, int32_t width, int32_t fontId, uint32_t flags, const char* text)
 {
@@ -38,23 +81,39 @@ CItem::~CItem()
     delete money_;
 }
 
-int CItem::Make(const char* path, int32_t fontId)
+int CItem::Make(const char* path, int32_t fontId, CxLuaEngine* words)
 {
     CxOptions save;
-    save.Open(path);   // a save that cannot be read gives the defaults
+    bool read = ReadSave(path, &save);
+    CxString breed = save.ReadString("Pet", "Breed", "");
+    CxString name = save.ReadString("Pet", "Name", "");
+    while (name.GetLength() && (name.LastChar() == ' ' || name.LastChar() == '\t')) name.DeleteLast(1);
+    damaged_ = !read || !IsKnownBreed(breed) || name.IsEmpty();
     Create(0, 0, 420, 90, nullptr, 0);
     path_ = path;
 
     picture_ = new CxSprite;
-    CxString picture;
-    picture.Format("But_xVload%s_01T.tga", save.ReadString("Pet", "Breed", "Bengal").Text());
-    picture_->LoadSurface(picture.Text(), 5);
+    if (damaged_) {
+        picture_->CreateSurface(kPictureSize * kPictureFrames, kPictureSize, 32);
+        if (picture_->GetSurface()) picture_->GetSurface()->FillRect(nullptr, kPlainCard);
+        picture_->SetNumFrames(kPictureFrames);
+    } else {
+        picture_->LoadSurface(CxString::FormatNew("But_xVload%s_01T.tga", breed.Text()).Text(), kPictureFrames);
+    }
     picture_->Link(this);
     picture_->Paint(0, 0);
 
-    name_ = ItemText(this, 90, 210, fontId, kItemTextFlagsLeft, save.ReadString("Pet", "Name", "").Text());
+    // A save with no name shows its file's name: the player must see which it is.
+    if (name.IsEmpty()) {
+        const char* file = FileNamePart(path);
+        if (const char* prefixEnd = strrchr(file, '>')) file = prefixEnd + 1;
+        name = file;
+    }
+    if (EndsWith(path, ".bak")) name = CxString::FormatNew("%s %s", name.Text(), LookUpLanguageString(words, "BackupSave").Text());
+    name_ = ItemText(this, 90, 210, fontId, kItemTextFlagsLeft, name.Text());
     CxString money;
-    money.Format("$%d", int(save.ReadInt("Pet", "Money", 0)));
+    if (damaged_) money = LookUpLanguageString(words, "DamagedSave");
+    else money.Format("$%d", int(save.ReadInt("Pet", "Money", NewPetMoney(words))));
     money_ = ItemText(this, 300, 120, fontId, kItemTextFlagsRight, money.Text());
 
     checkmark_ = new CxSprite;
@@ -62,7 +121,6 @@ int CItem::Make(const char* path, int32_t fontId)
     checkmark_->Link(picture_);
     checkmark_->Center();
     checkmark_->Erase();
-    save.Close();
     return 0;
 }
 
@@ -112,11 +170,17 @@ void CLoadMenu::StartRoom()
 
     CxLinkedList<CxFileInfo*> saves;
     QorBuildFileList(&saves, "<AppData>pet_*.sav", 0, 0);
-    int32_t fontId = FontId();
+    for (auto* node = saves.GetHead(); node; node = node->next) AddItem(node->value->Path.Text());
+    while (!saves.IsEmpty()) delete saves.RemoveHead();
+    // A backup is offered when its save is gone or damaged.
+    QorBuildFileList(&saves, "<AppData>pet_*.sav.bak", 0, 0);
     for (auto* node = saves.GetHead(); node; node = node->next) {
-        auto* item = new CItem;
-        item->Make(node->value->Path.Text(), fontId);
-        list_->AddLast(item);
+        CxString save(node->value->Path.Text());
+        save.DeleteLast(4);
+        bool saveUsable = false;
+        for (int32_t i = 0; i < list_->GetCount(); ++i)
+            if (CItem* item = GetItem(i); item && item->GetPath() == save && !item->IsDamaged()) saveUsable = true;
+        if (!saveUsable) AddItem(node->value->Path.Text());
     }
     while (!saves.IsEmpty()) delete saves.RemoveHead();
 
@@ -134,6 +198,13 @@ void CLoadMenu::StartRoom()
     if (list_->GetCount() > 0) scrollBar_->SetScrollPosition(0);
 
     CBaseRoom::StartRoom();
+}
+
+void CLoadMenu::AddItem(const char* path)
+{
+    auto* item = new CItem;
+    item->Make(path, FontId(), GetScriptEngine());
+    list_->AddLast(item);
 }
 
 void CLoadMenu::RemoveWidgets()
@@ -175,8 +246,14 @@ void CLoadMenu::Select(int32_t index)
     if (!item) return;
     selected_ = index;
     item->SetSelected(true);
-    RunScriptLine(CxString::FormatNew("Room.selected_pet = %s", ScriptQuote(item->GetPath().Text()).Text()).Text());
-    RunScriptLine("Room.load_btn:Enable()");
+    // A damaged save can only be deleted.
+    if (item->IsDamaged()) {
+        RunScriptLine("Room.selected_pet = nil");
+        RunScriptLine("Room.load_btn:Disable()");
+    } else {
+        RunScriptLine(CxString::FormatNew("Room.selected_pet = %s", ScriptQuote(item->GetPath().Text()).Text()).Text());
+        RunScriptLine("Room.load_btn:Enable()");
+    }
     RunScriptLine("Room.delete_btn:Enable()");
 }
 
@@ -212,6 +289,9 @@ void CLoadMenu::DeleteSelectedPet()
             DoOkDialog(LookUpLanguageString(GetScriptEngine(), "DeletePetFailed").Text());
             return;
         }
+        // Its backup goes too, or the pet would come back as an earlier save.
+        CxString backup = CxString::FormatNew("%s.bak", item->GetPath().Text());
+        if (!EndsWith(item->GetPath().Text(), ".bak") && QorFileExists(backup.Text())) QorFileDelete(backup.Text());
         list_->RemoveItem(index);
         if (selected_ == index) selected_ = -1;
         else if (selected_ > index) --selected_;
@@ -220,6 +300,6 @@ void CLoadMenu::DeleteSelectedPet()
     RunScriptLine("Room.load_btn:Disable()");
     RunScriptLine("Room.delete_btn:Disable()");
     if (scrollBar_) scrollBar_->SetRange(0, list_->GetCount() - 1);
-    if (CItem* first = GetItem(0))
+    if (CItem* first = GetItem(0); first && !first->IsDamaged())
         if (CxOptions* options = GameOptions()) options->SetString("Tolu", "LastPet", first->GetPath().Text());
 }

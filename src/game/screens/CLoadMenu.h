@@ -3,7 +3,15 @@
 // room script (Room.selected_pet), the button named "Delete" deletes the
 // selected one after a yes/no question.
 //
-// A save whose file cannot be deleted stays listed, so the list never shows
+// A save whose file cannot be read, whose breed has no picture or that has
+// no name is listed as damaged: a plain card and the word of "DamagedSave"
+// where the money would be.  It is never an error of the game (enough of
+// them would end it), and it cannot be loaded, only deleted.  A backup
+// "pet_*.sav.bak" is listed, as "<name> (BackupSave)", when its save is
+// missing or damaged: the pet the player can still have back.
+//
+// Deleting a save deletes its backup with it.  A save whose file cannot be
+// deleted stays listed, so the list never shows
 // fewer saves than the folder holds, and the player is told with the OK
 // message "DeletePetFailed".  The description's
 // [List] Picture, when given, is the sheet the list lies on, and [List]
@@ -13,6 +21,7 @@
 #include "game/screens/CMenuPictures.h"
 
 class CxDrawText;
+class CxLuaEngine;
 class CxListBox;
 class CxSprite;
 class CxVerticalScrollBar;
@@ -24,10 +33,10 @@ public:
     CItem() = default;
     ~CItem() override;
 
-    // Reads the save at `path` ([Pet] Breed, Name, Money); an unreadable
-    // one gives the defaults.
-    int  Make(const char* path, int32_t fontId);
+    // Reads the save at `path` ([Pet] Breed, Name, Money); reports nothing.
+    int  Make(const char* path, int32_t fontId, CxLuaEngine* words);
     void SetSelected(bool selected);
+    bool IsDamaged() const { return damaged_; }
 
     const CxString& GetPath() const { return path_; }
     CxSprite* GetPicture() const { return picture_; }
@@ -41,6 +50,7 @@ private:
     CxDrawText* name_ = nullptr;
     CxDrawText* money_ = nullptr;
     CxString path_;
+    bool damaged_ = false;
 };
 
 class CLoadMenu : public CBaseRoom {
@@ -69,6 +79,7 @@ protected:
 private:
     void Select(int32_t index);
     void RemoveWidgets();
+    void AddItem(const char* path);
 
     CxListBox* list_ = nullptr;
     CxVerticalScrollBar* scrollBar_ = nullptr;

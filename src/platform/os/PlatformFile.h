@@ -1,8 +1,9 @@
 // Plain files and folders of the host.  Paths are host paths (already
 // resolved by the engine's file systems).  Features implemented on Linux:
 //   open/read/write/seek/length/truncate/flush, exists, folder test, delete,
-//   rename (replacing the target atomically), make folder, remove folder,
-//   whole-file read, and crash-safe whole-file replace.
+//   rename (replacing the target atomically, the folder synced so that the
+//   new name outlives a power cut), make folder, remove folder, whole-file
+//   read, crash-safe whole-file replace, and why the last operation failed.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -38,3 +39,12 @@ bool    PlatRemoveDirectory(const char* path);
 // Writes `size` bytes to a temporary file beside `path`, flushes it and
 // renames it over `path`: a failure at any point leaves the old file as it was.
 bool PlatFileReplace(const char* path, const void* data, size_t size);
+
+// Why the last failed operation of this thread failed, in the words a
+// player's message needs; set by every function above that returns failure.
+enum PlatFileFailure {
+    PLAT_FILE_FAILED = 1,     // anything not named below
+    PLAT_FILE_DISK_FULL,      // no space (or quota) left
+    PLAT_FILE_DENIED,         // no permission, or a read-only file system
+};
+PlatFileFailure PlatFileLastFailure();

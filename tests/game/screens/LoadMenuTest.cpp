@@ -9,6 +9,7 @@
 #include "game/screens/CLoadMenu.h"
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 
 namespace {
@@ -30,6 +31,7 @@ protected:
         // The room script's buttons count what the room asks of them.
         Write("LoadMenu/LoadMenu.lua",
               "enabled, disabled = 0, 0\n"
+              "function NewPetState() return {money = 100} end\n"
               "function Room.OnStartRoom()\n"
               "  Room.load_btn = {Enable = function() enabled = enabled + 1 end, Disable = function() disabled = disabled + 1 end}\n"
               "  Room.delete_btn = Room.load_btn\n"
@@ -83,7 +85,7 @@ TEST_F(LoadMenu, ItemsShowTheSavesAndOneSelectionAtATime)
 {
     Save("pet_Ada.sav", "Snowpoint", "Ada", 120);
     Save("pet_Bo.sav", "Abyssinian", "Bo", 7);
-    Write("saves/pet_Cy.sav", std::string("\x01\x02[Pet\nName", 11));   // garbled: the defaults
+    Save("pet_Cy.sav", "Bengal", "Cy", 9);
     Write("saves/other.sav", "[Pet]\nName=Not a pet save\n");
     Enter("LoadMenu");
     CxListBox* list = menu->GetList();
@@ -92,12 +94,12 @@ TEST_F(LoadMenu, ItemsShowTheSavesAndOneSelectionAtATime)
     std::vector<std::string> names;
     for (int32_t i = 0; i < 3; ++i) names.push_back(ItemName(i));
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"", "Ada", "Bo"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Ada", "Bo", "Cy"}));
     for (int32_t i = 0; i < 3; ++i) {
         CItem* item = menu->GetItem(i);
         EXPECT_EQ(item->GetPath().Text()[0], '<') << "listed with the save folder's prefix";
         std::string money = item->GetMoneyText()->GetString();
-        EXPECT_EQ(money, ItemName(i) == "Ada" ? "$120" : ItemName(i) == "Bo" ? "$7" : "$0");
+        EXPECT_EQ(money, ItemName(i) == "Ada" ? "$120" : ItemName(i) == "Bo" ? "$7" : "$9");
         EXPECT_EQ(item->GetPicture()->GetNumFrames(), 5);
         EXPECT_EQ(item->GetCheckmark()->GetParent(), item->GetPicture());
         EXPECT_FALSE(item->GetCheckmark()->IsVisible());
@@ -174,6 +176,20 @@ TEST_F(LoadMenu, DeletingAsksAndANoDeletesNothing)
     EXPECT_TRUE(errors.Reports().empty());
 }
 
+TEST_F(LoadMenu, ADeletedPetDoesNotComeBackAsItsBackup)
+{
+    Save("pet_Ada.sav", "Bengal", "Ada", 1);
+    Save("pet_Ada.sav.bak", "Bengal", "Ada", 0);
+    Enter("LoadMenu");
+    ASSERT_EQ(menu->GetList()->GetCount(), 1);
+    ClickLine(0);
+    ClickDelete();
+    EXPECT_FALSE(std::filesystem::exists("saves/pet_Ada.sav.bak"));
+    Enter("Somewhere");
+    Enter("LoadMenu");
+    EXPECT_EQ(menu->GetList()->GetCount(), 0);
+}
+
 TEST_F(LoadMenu, ADeleteThatFailsIsToldAndTheSaveStaysListed)
 {
     Save("pet_Ada.sav", "Bengal", "Ada", 1);
@@ -196,4 +212,41 @@ TEST_F(LoadMenu, ADeleteThatFailsIsToldAndTheSaveStaysListed)
     EXPECT_EQ(MenuQuestions::Asked().size(), 1u);
     EXPECT_EQ(menu->GetList()->GetCount(), 1);
     EXPECT_EQ(Global("tostring(disabled)"), "2");
+}
+
+// Three saves of a breed the game does not keep used to report three missing
+// pictures, which reached the error limit and closed the game; an empty or
+// garbled save listed as a nameless $0 Bengal and loaded as one.
+TEST_F(LoadMenu, DamagedSavesAreListedAsSuchAndNeverReported)
+{
+    for (const char* pet : {"A", "B", "C"}) Save(std::string("pet_") + pet + ".sav", "Sphinx", pet, 5);
+    Save("pet_Climb.sav", "../../Bengal", "Climb", 5);
+    Write("saves/pet_Empty.sav", "");
+    Write("saves/pet_Garbage.sav", std::string("\x01\x02[Pet\nName", 11));
+    Save("pet_Garbage.sav.bak", "Bengal", "Garbage", 40);   // its backup is offered
+    Save("pet_Gone.sav.bak", "Snowpoint", "Gone", 50);      // and one whose save is missing
+    Save("pet_Fine.sav.bak", "Bengal", "Fine", 1);          // not one whose save is good
+    Write("saves/pet_Fine.sav", "[Pet]\nBreed=Bengal\nName=Fine\n");   // truncated: a new pet's money
+    Enter("LoadMenu");
+    EXPECT_TRUE(errors.Reports().empty());
+    std::map<std::string, std::string> lines;   // name -> money column
+    int damaged = 0;
+    for (int32_t i = 0; i < menu->GetList()->GetCount(); ++i) {
+        CItem* item = menu->GetItem(i);
+        lines[ItemName(i)] = item->GetMoneyText()->GetString();
+        EXPECT_EQ(item->GetPicture()->GetNumFrames(), 5);
+        if (!item->IsDamaged()) continue;
+        ++damaged;
+        EXPECT_EQ(lines[ItemName(i)], "text of DamagedSave");
+        ClickLine(i);
+        EXPECT_EQ(Global("tostring(Room.selected_pet)"), "nil") << ItemName(i) << " must load nothing";
+    }
+    EXPECT_EQ(damaged, 6);
+    EXPECT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines["pet_Empty.sav"], "text of DamagedSave");
+    EXPECT_EQ(lines["Garbage text of BackupSave"], "$40");
+    EXPECT_EQ(lines["Gone text of BackupSave"], "$50");
+    EXPECT_EQ(lines["Fine"], "$100");
+    EXPECT_EQ(lines.count("Fine text of BackupSave"), 0u);
+    EXPECT_EQ(GetErrorCount(), 0);
 }

@@ -366,6 +366,18 @@ local sx, sz = PetAI.IntoSight(0.4, 2.0)
 assert(PetAI.InSight(sx, sz) and sz > 0.79 and sz <= 0.8 and math.abs(sx - 0.4 * (sz + 0.5) / 2.5) < 1e-6, sx .. " " .. sz)
 GetScreenPosition = nil
 
+-- Play saves the pet every few minutes, not only on leaving.
+Room.OnStopRoom()
+Room.OnStartRoom()
+SetPetName("Player")
+gPet.money = 77
+RunTicks(10, 1000)
+assert(not QorFileExists(PetSaveFileName("Player")))
+RunTicks(globals.PET_SAVE_INTERVAL, 1000)
+local autosaved = CxOptions()
+assert(autosaved:Open(PetSaveFileName("Player")) == 0, "no save after minutes of play")
+assert(autosaved:GetInt("Pet", "Money", 0) == 77)
+
 -- Leaving the house saves a named pet; so does quitting, which unloads the
 -- pet while the house still shows it.
 SetPetName("Leaver")

@@ -84,7 +84,7 @@ assert(PetSaveFileName("a_b") ~= PetSaveFileName("a b"))
 -- A hand-edited save with out-of-range values loads in range.
 local bad = CxOptions()
 bad:Create("<AppData>pet_bad.sav")
-bad:SetString("Pet", "Breed", "Nonsense")
+bad:SetString("Pet", "Breed", "Bengal")
 bad:SetString("Pet", "Name", "Bad")
 bad:SetInt("Pet", "Money", -50)
 bad:SetString("Needs", "hunger", "250")
@@ -94,6 +94,63 @@ assert(bad:Save() == 0)
 assert(LoadPet("<AppData>pet_bad.sav"))
 assert(GetPetBreed() == "Bengal" and gPet.money == 0 and gPet.needs.hunger == 100 and gPet.needs.fun == 0)
 assert(#gPet.tricks == 0)
+
+
+-- Saves that cannot be what they claim load nothing and keep the current
+-- pet: they used to load as a nameless $0 Bengal.
+local function WriteRaw(file, text)
+    local f = CxOptions()
+    f:Create("<AppData>" .. file)
+    for line in string.gmatch(text, "[^\n]+") do
+        local section, key, value = string.match(line, "^(%w+)%.(%w+)=(.*)$")
+        f:SetString(section, key, value)
+    end
+    assert(f:Save() == 0)
+end
+WriteRaw("pet_sphinx.sav", "Pet.Breed=Sphinx\nPet.Name=Sphinx\nPet.Money=5")
+WriteRaw("pet_noname.sav", "Pet.Breed=Bengal\nPet.Money=5")
+WriteRaw("pet_empty.sav", "Other.Key=1")
+for _, file in ipairs({"pet_sphinx.sav", "pet_noname.sav", "pet_empty.sav"}) do
+    assert(LoadPet("<AppData>" .. file) == false, file)
+    assert(GetPetName() == "Bad", file)
+end
+-- A truncated save takes a new pet's values for what it lacks.
+WriteRaw("pet_short.sav", "Pet.Breed=Abyssinian\nPet.Name=Short")
+assert(LoadPet("<AppData>pet_short.sav"))
+assert(gPet.money == 100 and gPet.needs.energy == NewPetState("Abyssinian").needs.energy)
+
+-- A loaded pet goes back to the file it came from, even when its name was
+-- cut on loading: a second file would list the pet twice.
+WriteRaw("pet_long.sav", "Pet.Breed=Bengal\nPet.Name=" .. string.rep("L", 40) .. "\nPet.Money=3")
+assert(LoadPet("<AppData>pet_long.sav"))
+assert(SavePet() == "<AppData>pet_long.sav")
+assert(not QorFileExists(PetSaveFileName(GetPetName())))
+
+-- Every save keeps the one before beside it; when the save is damaged its
+-- backup loads, and the next save goes back to the save's own name.
+gPet.money = 4
+SavePet()
+local before = CxOptions()
+assert(before:Open("<AppData>pet_long.sav.bak") == 0 and before:GetInt("Pet", "Money", 0) == 3)
+WriteRaw("pet_long.sav", "Pet.Breed=Garbage")
+assert(LoadPet("<AppData>pet_long.sav") == false)
+assert(LoadPet("<AppData>pet_long.sav.bak") and gPet.money == 3)
+assert(SavePet() == "<AppData>pet_long.sav")
+
+-- Only a save in the save folder is taken from the options as the last pet.
+gszLoadPet = nil
+for _, elsewhere in ipairs({"/etc/passwd", "<Data>Pets/StorageFunc.lua", "<AppData>../pet_x.sav",
+                            "<AppData>sub/pet_x.sav", "<AppData>options.ini", "pet_x.sav"}) do
+    qor.options:SetString("Tolu", "LastPet", elsewhere)
+    assert(PetToLoad(nil) == nil, elsewhere)
+    assert(LoadPet(elsewhere) == false, elsewhere)
+end
+qor.options:SetString("Tolu", "LastPet", "<AppData>pet_long.sav")
+assert(PetToLoad(nil) == "<AppData>pet_long.sav")
+
+-- The kennel asks before a kitten takes a saved pet's name.
+assert(SavedPetNamed("Mittens") == "<AppData>pet_Mittens.sav" and SavedPetNamed(" Mittens ") ~= nil)
+assert(SavedPetNamed("Nobody") == nil)
 
 UnLoadPet()
 RemoveScratch()
