@@ -42,7 +42,7 @@ function Room.OnStartRoom()
     edit:Create(210, 390, 380, 40)
     edit:SetDefaultDepth(32)
     edit:SetPointSize(26)
-    edit:SetFont(GetGameFont and GetGameFont() or -1)
+    edit:SetFont(g_nFont1 or -1)   -- the game's font has the letters of every name
     edit:SetColor(0xFF402810)
     edit:SetBkColor(0xFFFFF8E8)
     edit:SetLengthLimit(NAME_LIMIT)

@@ -5,6 +5,15 @@
 
 namespace {
 constexpr uint32_t kFallbackCharacter = '?';
+
+// A Latin-1 letter a font lacks is drawn as its plain letter ("Zoë" as
+// "Zoe"): a player's name is no fault to report.  From U+00C0 on.
+constexpr char kLatin1Fold[] = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
+
+uint32_t PlainLetter(uint32_t character)
+{
+    return character >= 0xC0 && character <= 0xFF ? uint32_t(uint8_t(kLatin1Fold[character - 0xC0])) : 0;
+}
 }
 
 // ======================================================================
@@ -104,6 +113,8 @@ const CxBitmapGlyph* CxBitmapFont::GetGlyph(uint32_t character) const
 const CxBitmapGlyph* CxBitmapFont::GlyphToDraw(uint32_t character)
 {
     if (const CxBitmapGlyph* glyph = GetGlyph(character)) return glyph;
+    if (uint32_t letter = PlainLetter(character))
+        if (const CxBitmapGlyph* plain = GetGlyph(letter)) return plain;
     ReportMissingGlyph(ERR_INVALID_ARGUMENT, "nLetter not found in this font");
     return GetGlyph(kFallbackCharacter);
 }
@@ -118,6 +129,7 @@ int32_t CxBitmapFont::Scaled(int32_t length, int pointSize)
 int32_t CxBitmapFont::GlyphWidth(uint32_t character, int pointSize)
 {
     const CxBitmapGlyph* glyph = GetGlyph(character);
+    if (!glyph && PlainLetter(character)) glyph = GetGlyph(PlainLetter(character));
     if (!glyph) glyph = GetGlyph(kFallbackCharacter);
     return glyph ? Scaled(glyph->right - glyph->left + 1, pointSize) : 0;
 }

@@ -5,6 +5,7 @@
 #include "graphics/QorImageFilters.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 constexpr CxPixel kBlack = 0xFF000000, kRed = 0xFFFF0000;
@@ -139,6 +140,30 @@ TEST(BitmapFont, MissingCharactersReportOnceAndDrawTheQuestionMark)
     EXPECT_EQ(errors.Reports().back().message, "Can't render to a null surface");
     delete a;
     delete b;
+    DeleteDefaultFont();
+}
+
+// A player named "Zoë" in the built-in font reads "Zoe", with no report.
+TEST(BitmapFont, LatinLettersItLacksAreDrawnAsTheirPlainLetters)
+{
+    ErrorCapture errors;
+    CreateDefaultFont();
+    auto* font = dynamic_cast<CxBitmapFont*>(FindFont(CX_DEFAULT_FONT));
+    ASSERT_NE(font, nullptr);
+    CxDrawSurface* accented = Target(8, 12);
+    CxDrawSurface* plain = Target(8, 12);
+    for (auto [letter, base] : {std::pair<uint32_t, char>{0xEB, 'e'}, {0xC5, 'A'}, {0xDF, 's'}, {0xF1, 'n'}}) {
+        accented->FillRect(nullptr, 0);
+        plain->FillRect(nullptr, 0);
+        font->DrawGlyph(accented, 0, 0, letter, kRed, 0, CX_FONT_TRANSPARENT, 0);
+        font->DrawGlyph(plain, 0, 0, uint32_t(base), kRed, 0, CX_FONT_TRANSPARENT, 0);
+        for (int32_t y = 0; y < 12; ++y)
+            for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(accented->GetPixel(x, y), plain->GetPixel(x, y)) << base;
+        EXPECT_EQ(font->GlyphWidth(letter, 0), font->GlyphWidth(uint32_t(base), 0));
+    }
+    EXPECT_TRUE(errors.Reports().empty());
+    delete accented;
+    delete plain;
     DeleteDefaultFont();
 }
 
