@@ -44,7 +44,7 @@ StandInObject.__index = StandInObject
 function StandInObject:new()
     return setmetatable({ pos = {0, 0, 0}, fwd = {0, 0, -1}, anims = {}, name = "", visible = 1, state = 0 }, StandInObject)
 end
-function StandInObject:LoadModel(file) self.model = file end
+function StandInObject:LoadModel(file) self.model = file return 0 end   -- 0: loaded, as the engine answers
 function StandInObject:SetTexture(file) self.texture = file end
 function StandInObject:LoadAnim(name, file) self.anims[name] = file; return 0 end
 function StandInObject:SetMaterialDiffuse() end
