@@ -3,7 +3,6 @@
 #include "foundation/CxMemory.h"
 #include "script/CxLuaHost.h"
 #include "script/CxLuaLoad.h"
-#include "script/CxScriptText.h"
 
 #include <lua.hpp>
 
@@ -140,12 +139,23 @@ void CxLuaEngine::ReportScriptError(const char* message)
     ScriptOutput(text, strlen(text));
 }
 
+namespace {
+int RunFileProtected(lua_State* L)
+{
+    ScriptRunFile(L, static_cast<const char*>(lua_touserdata(L, 1)));
+    return 0;
+}
+}  // namespace
+
+// The engine's own files (start-up, rooms, a driver named by the player) are
+// run as the engine asks, not through the scripts' confined dofile.
 int CxLuaEngine::RunFile(const char* name)
 {
     if (!state_ || !name || !*name) return Error(ERR_INVALID_ARGUMENT, "Lua VM not yet created");
-    CxString text;
-    text.Format("dofile(%s)", ScriptQuote(name).Text());
-    return RunString(text);
+    if (lua_cpcall(state_, RunFileProtected, const_cast<char*>(name)) == 0) return 0;
+    ReportScriptError(lua_tostring(state_, -1));
+    lua_pop(state_, 1);
+    return ERR_SCRIPTING;
 }
 
 int CxLuaEngine::RunString(const char* text)
