@@ -91,6 +91,28 @@ int RegisterList(lua_State* L)
     return 0;
 }
 
+// Of the debug library only traceback stays: the rest reads and rewrites
+// locals, upvalues, metatables and hooks, which would let a data script undo
+// every limit the host sets.  The library's own table is reachable from
+// package.loaded too, so both names get the small one.
+int TrimDebugLibrary(lua_State* L)
+{
+    lua_getglobal(L, LUA_DBLIBNAME);
+    if (!lua_istable(L, -1)) return 0;
+    lua_createtable(L, 0, 1);
+    lua_getfield(L, -2, "traceback");
+    lua_setfield(L, -2, "traceback");
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, LUA_DBLIBNAME);
+    lua_getglobal(L, "package");
+    if (!lua_istable(L, -1)) return 0;
+    lua_getfield(L, -1, "loaded");
+    if (!lua_istable(L, -1)) return 0;
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, LUA_DBLIBNAME);
+    return 0;
+}
+
 int FillTempLib(lua_State* L)
 {
     lua_getglobal(L, "_templib");
@@ -118,6 +140,7 @@ int CxLuaEngine::SetUpState()
         return int(ERR_SCRIPTING);
     };
     int code = protectedCall(ScriptInstallLoaders, nullptr);
+    if (!code) code = protectedCall(TrimDebugLibrary, nullptr);
     if (!code) code = protectedCall(RegisterList, kFirstGlobals);
     if (!code) code = RunString("qor = {}");
     if (!code) code = RunString("_templib = qor.app or {}");

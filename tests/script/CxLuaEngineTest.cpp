@@ -95,6 +95,15 @@ TEST_F(ScriptTest, OnlyTheDesignatedLibrariesAreOpen)
     EXPECT_EQ(Run("LogInfo('x') DumpMem() print(LogInfo())"), "\n");
 }
 
+// getupvalue, setmetatable and sethook would undo the host's limits.
+TEST_F(ScriptTest, OfTheDebugLibraryOnlyTracebackIsLeft)
+{
+    EXPECT_EQ(Run("local names = {} for k in pairs(debug) do names[#names + 1] = k end"
+                  " for k in pairs(package.loaded.debug) do names[#names + 1] = k end"
+                  " print(table.concat(names, ' '), debug.traceback('here'):sub(1, 4))"),
+              "traceback traceback    here\n");
+}
+
 // ------------------------------------------------------------- print and Help
 TEST_F(ScriptTest, PrintJoinsWithFourBlanksThroughTheGlobalTostring)
 {
