@@ -9,23 +9,39 @@
 #include <cstring>
 
 // ------------------------------------------------------------- allocation
-namespace {
 // Lua frees with a size of 0 and never expects a shrink to fail; the engine
-// allocator keeps shrinks in place of the limit test.
-void* EngineAlloc(void* /*engine*/, void* block, size_t /*oldSize*/, size_t size)
+// allocator keeps shrinks in place of the limit test, and so do the state's
+// own limits, which refuse only growth.
+void* CxLuaEngine::Allocate(void* owner, void* block, size_t oldSize, size_t size)
 {
+    auto* engine = static_cast<CxLuaEngine*>(owner);
     if (size == 0) {
         QorFree(block);
+        engine->memoryHeld_ -= oldSize;
         return nullptr;
     }
-    return QorRealloc(block, size, "CxLuaEngine", __LINE__);
+    if (size > oldSize) {
+        if (engine->blockLimit_ && size > engine->blockLimit_) return nullptr;
+        if (engine->memoryLimit_ && engine->memoryHeld_ - oldSize + size > engine->memoryLimit_) return nullptr;
+    }
+    void* moved = QorRealloc(block, size, "CxLuaEngine", __LINE__);
+    if (moved) {
+        engine->memoryHeld_ = engine->memoryHeld_ - oldSize + size;
+        if (size > oldSize) engine->bytesAllocated_ += size - oldSize;
+    }
+    return moved;
 }
-}  // namespace
+
+void CxLuaEngine::SetMemoryLimit(size_t held, size_t block)
+{
+    memoryLimit_ = held;
+    blockLimit_ = block;
+}
 
 CxLuaEngine* CxLuaEngine::FromState(lua_State* state)
 {
     void* engine = nullptr;
-    if (!state || lua_getallocf(state, &engine) != EngineAlloc) return nullptr;
+    if (!state || lua_getallocf(state, &engine) != Allocate) return nullptr;
     return static_cast<CxLuaEngine*>(engine);
 }
 
@@ -38,7 +54,9 @@ int CxLuaEngine::Init()
 {
     Shutdown();
     scriptErrors_ = 0;
-    state_ = lua_newstate(EngineAlloc, this);
+    memoryHeld_ = 0;
+    bytesAllocated_ = 0;
+    state_ = lua_newstate(Allocate, this);
     if (!state_) return Error(ERR_UNKNOWN, "Could not create Lua Engine");
     int code = SetUpState();
     if (code) Shutdown();
