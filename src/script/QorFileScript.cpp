@@ -146,7 +146,8 @@ int FileGetFullPath(lua_State* L)
     // Resolving a name looks at the host's folders, so it is a read.
     char full[256];
     const char* path = ScriptCheckString(L, 1);
-    lua_pushstring(L, QorCheckScriptPath(path, QOR_SCRIPT_READ) == 0 ? QorFileGetFullPath(full, path, sizeof full) : path);
+    bool allowed = QorCheckScriptPath(path, QOR_SCRIPT_READ) == 0;
+    lua_pushstring(L, allowed ? QorFileGetFullPath(full, path, sizeof full) : path);
     return 1;
 }
 

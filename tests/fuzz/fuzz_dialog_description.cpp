@@ -45,7 +45,8 @@ void Exercise(CKelDialog& dialog, CxOptions& description)
     CxLinkedList<CxString> none;
     dialog.OnCommand("Center", none);
     for (const char* name : {"Yes", "No", "Button0", "Kennel", "Quit"})
-        if (CKelButton* button = dialog.FindButton(name)) dialog.OnNotify(NOTIFY_BUTTON, button, BUTTON_CODE_CLICKED, 0);
+        if (CKelButton* button = dialog.FindButton(name))
+            dialog.OnNotify(NOTIFY_BUTTON, button, BUTTON_CODE_CLICKED, 0);
     CxLinkedList<CxString> arguments;
     arguments.AddTail(CxString("7"));
     delete dialog.CreateEvent(dialog.GetName(), "EndModal", arguments);

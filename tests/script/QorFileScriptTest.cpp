@@ -112,7 +112,8 @@ protected:
         ScriptTest::SetUp();
         namespace fs = std::filesystem;
         root = fs::current_path().string();
-        for (const char* folder : {"outside/tree/leaf", "game/House", "game/Probe", "save"}) fs::create_directories(folder);
+        for (const char* folder : {"outside/tree/leaf", "game/House", "game/Probe", "save"})
+            fs::create_directories(folder);
         WriteFileBytes("outside/victim.txt", "keep me");
         WriteFileBytes("outside/tree/leaf/deep.txt", "keep me too");
         WriteFileBytes("game/House/House.ini", "[Room]\r\nName=House\r\n");
