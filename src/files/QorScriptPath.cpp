@@ -110,8 +110,6 @@ void QorConfineScripts(CxFileSystem* saveFolder)
     if (saveFolder) FolderRoot(saveFolder, gSaveFolder, sizeof gSaveFolder);
 }
 
-bool QorScriptsConfined() { return gConfined; }
-
 int QorCheckScriptPath(const char* path, QorScriptAccess access)
 {
     if (!path) return 0;   // the functions refuse a missing argument themselves

@@ -42,7 +42,6 @@ enum QorScriptAccess {
 // Confines script file access to `saveFolder` for writes from now on; null
 // lifts the confinement (hosts that run only their developer's scripts).
 void QorConfineScripts(CxFileSystem* saveFolder);
-bool QorScriptsConfined();
 
 // 0 when a script may access path that way; otherwise reports and returns
 // ERR_INVALID_PATH.
