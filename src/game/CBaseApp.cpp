@@ -4,6 +4,7 @@
 #include "core/CxPaths.h"
 #include "core/CxTime.h"
 #include "files/QorFile.h"
+#include "files/QorScriptPath.h"
 #include "foundation/Qorstr.h"
 #include "framework/CBaseRoom.h"
 #include "framework/CKelDialog.h"
@@ -80,8 +81,8 @@ void CBaseApp::OpenCycle()
 
 void CBaseApp::StartCycle()
 {
+    MountSaveFolder();   // first: every script, the language's too, runs confined to it
     RunLanguageScript();
-    MountSaveFolder();
     gameOptions_.Open("<AppData>options.ini");
     StartSoundWiring();
     CKelApp::StartCycle();
@@ -112,7 +113,9 @@ void CBaseApp::MountSaveFolder()
     saveFolder_ = CxString::FormatNew("%s/%s", company.Text(), GetName());
     if (!QorFileExists(company.Text())) QorFileCreateDirectory(company.Text());
     if (!QorFileExists(saveFolder_.Text())) QorFileCreateDirectory(saveFolder_.Text());
-    if (CxFileSystem* fileSystem = NewFileSystem("<AppData>", saveFolder_.Text())) fileSystem->RaiseBusy();
+    CxFileSystem* fileSystem = NewFileSystem("<AppData>", saveFolder_.Text());
+    if (fileSystem) fileSystem->RaiseBusy();
+    QorConfineScripts(fileSystem);
 }
 
 // The game's font: a TrueType font from the system's fonts folder when one

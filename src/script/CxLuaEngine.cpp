@@ -3,30 +3,45 @@
 #include "foundation/CxMemory.h"
 #include "script/CxLuaHost.h"
 #include "script/CxLuaLoad.h"
-#include "script/CxScriptText.h"
 
 #include <lua.hpp>
 
 #include <cstring>
 
 // ------------------------------------------------------------- allocation
-namespace {
 // Lua frees with a size of 0 and never expects a shrink to fail; the engine
-// allocator keeps shrinks in place of the limit test.
-void* EngineAlloc(void* /*engine*/, void* block, size_t /*oldSize*/, size_t size)
+// allocator keeps shrinks in place of the limit test, and so do the state's
+// own limits, which refuse only growth.
+void* CxLuaEngine::Allocate(void* owner, void* block, size_t oldSize, size_t size)
 {
+    auto* engine = static_cast<CxLuaEngine*>(owner);
     if (size == 0) {
         QorFree(block);
+        engine->memoryHeld_ -= oldSize;
         return nullptr;
     }
-    return QorRealloc(block, size, "CxLuaEngine", __LINE__);
+    if (size > oldSize) {
+        if (engine->blockLimit_ && size > engine->blockLimit_) return nullptr;
+        if (engine->memoryLimit_ && engine->memoryHeld_ - oldSize + size > engine->memoryLimit_) return nullptr;
+    }
+    void* moved = QorRealloc(block, size, "CxLuaEngine", __LINE__);
+    if (moved) {
+        engine->memoryHeld_ = engine->memoryHeld_ - oldSize + size;
+        if (size > oldSize) engine->bytesAllocated_ += size - oldSize;
+    }
+    return moved;
 }
-}  // namespace
+
+void CxLuaEngine::SetMemoryLimit(size_t held, size_t block)
+{
+    memoryLimit_ = held;
+    blockLimit_ = block;
+}
 
 CxLuaEngine* CxLuaEngine::FromState(lua_State* state)
 {
     void* engine = nullptr;
-    if (!state || lua_getallocf(state, &engine) != EngineAlloc) return nullptr;
+    if (!state || lua_getallocf(state, &engine) != Allocate) return nullptr;
     return static_cast<CxLuaEngine*>(engine);
 }
 
@@ -39,7 +54,9 @@ int CxLuaEngine::Init()
 {
     Shutdown();
     scriptErrors_ = 0;
-    state_ = lua_newstate(EngineAlloc, this);
+    memoryHeld_ = 0;
+    bytesAllocated_ = 0;
+    state_ = lua_newstate(Allocate, this);
     if (!state_) return Error(ERR_UNKNOWN, "Could not create Lua Engine");
     int code = SetUpState();
     if (code) Shutdown();
@@ -92,6 +109,28 @@ int RegisterList(lua_State* L)
     return 0;
 }
 
+// Of the debug library only traceback stays: the rest reads and rewrites
+// locals, upvalues, metatables and hooks, which would let a data script undo
+// every limit the host sets.  The library's own table is reachable from
+// package.loaded too, so both names get the small one.
+int TrimDebugLibrary(lua_State* L)
+{
+    lua_getglobal(L, LUA_DBLIBNAME);
+    if (!lua_istable(L, -1)) return 0;
+    lua_createtable(L, 0, 1);
+    lua_getfield(L, -2, "traceback");
+    lua_setfield(L, -2, "traceback");
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, LUA_DBLIBNAME);
+    lua_getglobal(L, "package");
+    if (!lua_istable(L, -1)) return 0;
+    lua_getfield(L, -1, "loaded");
+    if (!lua_istable(L, -1)) return 0;
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, LUA_DBLIBNAME);
+    return 0;
+}
+
 int FillTempLib(lua_State* L)
 {
     lua_getglobal(L, "_templib");
@@ -119,6 +158,7 @@ int CxLuaEngine::SetUpState()
         return int(ERR_SCRIPTING);
     };
     int code = protectedCall(ScriptInstallLoaders, nullptr);
+    if (!code) code = protectedCall(TrimDebugLibrary, nullptr);
     if (!code) code = protectedCall(RegisterList, kFirstGlobals);
     if (!code) code = RunString("qor = {}");
     if (!code) code = RunString("_templib = qor.app or {}");
@@ -140,12 +180,23 @@ void CxLuaEngine::ReportScriptError(const char* message)
     ScriptOutput(text, strlen(text));
 }
 
+namespace {
+int RunFileProtected(lua_State* L)
+{
+    ScriptRunFile(L, static_cast<const char*>(lua_touserdata(L, 1)));
+    return 0;
+}
+}  // namespace
+
+// The engine's own files (start-up, rooms, a driver named by the player) are
+// run as the engine asks, not through the scripts' confined dofile.
 int CxLuaEngine::RunFile(const char* name)
 {
     if (!state_ || !name || !*name) return Error(ERR_INVALID_ARGUMENT, "Lua VM not yet created");
-    CxString text;
-    text.Format("dofile(%s)", ScriptQuote(name).Text());
-    return RunString(text);
+    if (lua_cpcall(state_, RunFileProtected, const_cast<char*>(name)) == 0) return 0;
+    ReportScriptError(lua_tostring(state_, -1));
+    lua_pop(state_, 1);
+    return ERR_SCRIPTING;
 }
 
 int CxLuaEngine::RunString(const char* text)

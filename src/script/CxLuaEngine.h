@@ -11,6 +11,7 @@
 #include "foundation/CxObject.h"
 #include "foundation/CxString.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct lua_State;
@@ -50,6 +51,16 @@ public:
     // Script errors printed since Init.
     int GetScriptErrorCount() const { return scriptErrors_; }
 
+    // Bounds the state's memory: `held` bytes at once and `block` bytes in
+    // one allocation (0: no bound).  A refused allocation is a memory error
+    // in the script that asked, so a script cannot take the process down,
+    // and the C functions that build big strings or tables (string.rep,
+    // table.concat) stop at the block size instead of working on and on.
+    void SetMemoryLimit(size_t held, size_t block = 0);
+    size_t GetMemoryHeld() const { return memoryHeld_; }
+    // Bytes of growth handed out since Init: what building values has cost.
+    size_t GetBytesAllocated() const { return bytesAllocated_; }
+
     // Prints a script error message and counts it; used by every loader.
     void ReportScriptError(const char* message);
     // The engine that owns a state (null for a state it does not own).
@@ -57,8 +68,13 @@ public:
 
 private:
     int SetUpState();
+    static void* Allocate(void* engine, void* block, size_t oldSize, size_t size);
 
     lua_State* state_ = nullptr;
     CxAppServices* app_ = nullptr;
     int scriptErrors_ = 0;
+    size_t memoryHeld_ = 0;
+    size_t memoryLimit_ = 0;
+    size_t blockLimit_ = 0;
+    size_t bytesAllocated_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "core/CxAppServices.h"
 #include "core/CxError.h"
 #include "files/QorFile.h"
+#include "files/QorScriptPath.h"
 #include "foundation/CxLinkedList.h"
 #include "script/CxLuaEngine.h"
 #include "script/CxScriptBinding.h"
@@ -230,6 +231,7 @@ int HostGetStartupPath(lua_State* L)
 
 int HostFileExists(lua_State* L)
 {
-    lua_pushboolean(L, QorFileExists(ScriptCheckString(L, 1)) != 0);
+    const char* path = ScriptCheckString(L, 1);
+    lua_pushboolean(L, QorCheckScriptPath(path, QOR_SCRIPT_READ) == 0 && QorFileExists(path) != 0);
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "script/CxLuaLoad.h"
 #include "core/CxError.h"
 #include "files/QorFile.h"
+#include "files/QorScriptPath.h"
 #include "foundation/CxMemory.h"
 #include "script/CxLuaEngine.h"
 
@@ -60,6 +61,12 @@ char* ScriptReadFile(const char* path, size_t* size)
 int ScriptDoFile(lua_State* L)
 {
     const char* path = luaL_checkstring(L, 1);
+    if (QorCheckScriptPath(path, QOR_SCRIPT_READ) != 0) return 0;
+    return ScriptRunFile(L, path);
+}
+
+int ScriptRunFile(lua_State* L, const char* path)
+{
     char* text = ScriptReadFile(path, nullptr);
     if (!text) {
         ReportError(ERR_OPEN_FILE, "Could not open %s", path);
@@ -124,7 +131,7 @@ int LoadFile(lua_State* L)
 {
     const char* path = luaL_checkstring(L, 1);
     size_t size = 0;
-    char* text = ScriptReadFile(path, &size);
+    char* text = QorCheckScriptPath(path, QOR_SCRIPT_READ) == 0 ? ScriptReadFile(path, &size) : nullptr;
     if (!text) {
         lua_pushnil(L);
         lua_pushfstring(L, "cannot open %s", path);
@@ -154,7 +161,7 @@ int SearchModule(lua_State* L)
         lua_remove(L, -2);
         templates = *end ? end + 1 : end;
         if (!*candidate) { lua_pop(L, 1); continue; }
-        if (QorFileExists(candidate)) {
+        if (QorScriptMayAccess(candidate, QOR_SCRIPT_READ) && QorFileExists(candidate)) {
             size_t size = 0;
             char* text = ScriptReadFile(candidate, &size);
             if (text) {

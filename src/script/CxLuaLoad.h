@@ -22,5 +22,9 @@ char* ScriptReadFile(const char* path, size_t* size);
 int ScriptInstallLoaders(lua_State* state);
 
 // The host's dofile: runs a file read through the file systems; a load or run
-// error is printed and nothing is returned.
+// error is printed and nothing is returned.  A path scripts may not read
+// (QorScriptPath.h) is refused.
 int ScriptDoFile(lua_State* state);
+// The same for the engine's own files, unchecked; the chunk's results stay
+// on the stack and their count is returned.
+int ScriptRunFile(lua_State* state, const char* path);

@@ -1,6 +1,10 @@
 // The script class CxOptions: scripts open, read, change and write their own
 // options files.  Texts read back are cut where the engine's readers cut them.
+// A file is opened only where scripts may read and written only where they
+// may write (QorScriptPath.h), the file the object already names included:
+// an object opened from the game's data must not write its changes back.
 #include "core/CxOptions.h"
+#include "files/QorScriptPath.h"
 #include "script/CxLuaEngine.h"
 #include "script/CxScriptApi.h"
 #include "script/CxScriptBinding.h"
@@ -10,14 +14,27 @@
 namespace {
 using Opt = CxOptions;
 
-int32_t Open(Opt& o, const char* path) { return o.Open(path); }
+int32_t Open(Opt& o, const char* path)
+{
+    if (int refused = QorCheckScriptPath(path, QOR_SCRIPT_READ)) return refused;
+    return o.Open(path);
+}
 int32_t Create(Opt& o, const char* path)
 {
+    if (int refused = QorCheckScriptPath(path, QOR_SCRIPT_WRITE)) return refused;
     o.Create(path);
     return o.GetErrorCode();
 }
-int32_t Save(Opt& o) { return o.Save(); }
-int32_t SaveAs(Opt& o, const char* path) { return o.SaveAs(path); }
+int32_t Save(Opt& o)
+{
+    if (int refused = QorCheckScriptPath(o.GetPath(), QOR_SCRIPT_WRITE)) return refused;
+    return o.Save();
+}
+int32_t SaveAs(Opt& o, const char* path)
+{
+    if (int refused = QorCheckScriptPath(path, QOR_SCRIPT_WRITE)) return refused;
+    return o.SaveAs(path);
+}
 void Close(Opt& o) { o.Close(); }
 void KeepBackup(Opt& o, bool on) { o.SetKeepBackup(on); }
 void SetSubject(Opt& o, const char* words) { o.SetSubject(words); }

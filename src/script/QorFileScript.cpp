@@ -1,5 +1,8 @@
 // The global file API as script functions.  Paths go through the file
-// systems like every engine access; nothing here reaches the host directly.
+// systems like every engine access; nothing here reaches the host directly,
+// and each path is first checked against where scripts may reach
+// (QorScriptPath.h): a refused path answers as a missing file would, or
+// ERR_INVALID_PATH where the function answers a code.
 // NewFileSystem and RemoveFileSystem act on the file-system list of the
 // host that registered them (the application's list in the game).
 #include "core/CxAppServices.h"
@@ -7,6 +10,7 @@
 #include "files/CxFileSystem.h"
 #include "files/CxFileSystemList.h"
 #include "files/QorFile.h"
+#include "files/QorScriptPath.h"
 #include "script/CxLuaEngine.h"
 #include "script/CxScriptApi.h"
 #include "script/CxScriptBinding.h"
@@ -23,34 +27,49 @@ uint32_t CheckWord(lua_State* L, int index)
 
 int OptionalInt(lua_State* L, int index) { return lua_isnoneornil(L, index) ? 0 : ScriptCheckInt(L, index); }
 
+// Gives the refusal's code to functions that answer one.
+bool Refused(lua_State* L, const char* path, QorScriptAccess access)
+{
+    if (QorCheckScriptPath(path, access) == 0) return false;
+    lua_pushnumber(L, ERR_INVALID_PATH);
+    return true;
+}
+
 int FileDelete(lua_State* L)
 {
-    QorFileDelete(ScriptCheckString(L, 1));
+    const char* path = ScriptCheckString(L, 1);
+    if (Refused(L, path, QOR_SCRIPT_WRITE)) return 1;
+    QorFileDelete(path);
     return 0;
 }
 
 int FileRename(lua_State* L)
 {
     const char* from = ScriptCheckString(L, 1);
-    lua_pushnumber(L, QorFileRename(from, ScriptCheckString(L, 2)));
+    const char* to = ScriptCheckString(L, 2);
+    int refused = QorCheckScriptRename(from, to);
+    lua_pushnumber(L, refused ? refused : QorFileRename(from, to));
     return 1;
 }
 
 int FileExists(lua_State* L)
 {
-    lua_pushboolean(L, QorFileExists(ScriptCheckString(L, 1)) != 0);
+    const char* path = ScriptCheckString(L, 1);
+    lua_pushboolean(L, QorCheckScriptPath(path, QOR_SCRIPT_READ) == 0 && QorFileExists(path) != 0);
     return 1;
 }
 
 int FileLength(lua_State* L)
 {
-    lua_pushnumber(L, QorFileLength(ScriptCheckString(L, 1)));
+    const char* path = ScriptCheckString(L, 1);
+    lua_pushnumber(L, QorCheckScriptPath(path, QOR_SCRIPT_READ) == 0 ? QorFileLength(path) : -1);
     return 1;
 }
 
 int FileIsDirectory(lua_State* L)
 {
-    lua_pushboolean(L, QorFileIsDirectory(ScriptCheckString(L, 1)) != 0);
+    const char* path = ScriptCheckString(L, 1);
+    lua_pushboolean(L, QorCheckScriptPath(path, QOR_SCRIPT_READ) == 0 && QorFileIsDirectory(path) != 0);
     return 1;
 }
 
@@ -59,58 +78,76 @@ int FileCopy(lua_State* L)
     const char* source = ScriptCheckString(L, 1);
     const char* target = ScriptCheckString(L, 2);
     int append = OptionalInt(L, 3);
-    lua_pushnumber(L, QorFileCopy(source, target, append, OptionalInt(L, 4)));
+    int deleteSource = OptionalInt(L, 4);
+    if (Refused(L, source, deleteSource ? QOR_SCRIPT_WRITE : QOR_SCRIPT_READ) || Refused(L, target, QOR_SCRIPT_WRITE))
+        return 1;
+    lua_pushnumber(L, QorFileCopy(source, target, append, deleteSource));
     return 1;
 }
 
 int FileMove(lua_State* L)
 {
     const char* source = ScriptCheckString(L, 1);
-    lua_pushnumber(L, QorFileMove(source, ScriptCheckString(L, 2)));
+    const char* target = ScriptCheckString(L, 2);
+    if (Refused(L, source, QOR_SCRIPT_WRITE) || Refused(L, target, QOR_SCRIPT_WRITE)) return 1;
+    lua_pushnumber(L, QorFileMove(source, target));
     return 1;
 }
 
 int FileIsWritable(lua_State* L)
 {
-    lua_pushboolean(L, QorFileIsWritable(ScriptCheckString(L, 1)) != 0);
+    const char* path = ScriptCheckString(L, 1);
+    lua_pushboolean(L, QorCheckScriptPath(path, QOR_SCRIPT_READ) == 0 && QorFileIsWritable(path) != 0);
     return 1;
 }
 
 int FileSetAttributes(lua_State* L)
 {
     const char* path = ScriptCheckString(L, 1);
-    QorFileSetAttributes(path, CheckWord(L, 2));
+    uint32_t attributes = CheckWord(L, 2);
+    if (Refused(L, path, QOR_SCRIPT_WRITE)) return 1;
+    QorFileSetAttributes(path, attributes);
     return 0;
 }
 
 int FileGetAttributes(lua_State* L)
 {
-    lua_pushnumber(L, QorFileGetAttributes(ScriptCheckString(L, 1)));
+    const char* path = ScriptCheckString(L, 1);
+    lua_pushnumber(L, QorCheckScriptPath(path, QOR_SCRIPT_READ) == 0 ? QorFileGetAttributes(path) : 0);
     return 1;
 }
 
 int FileCreateDirectory(lua_State* L)
 {
-    lua_pushnumber(L, QorFileCreateDirectory(ScriptCheckString(L, 1)));
+    const char* path = ScriptCheckString(L, 1);
+    if (Refused(L, path, QOR_SCRIPT_MAKE_FOLDER)) return 1;
+    lua_pushnumber(L, QorFileCreateDirectory(path));
     return 1;
 }
 
 int FileRemoveDirectory(lua_State* L)
 {
-    lua_pushnumber(L, QorFileRemoveDirectory(ScriptCheckString(L, 1)));
+    const char* path = ScriptCheckString(L, 1);
+    if (Refused(L, path, QOR_SCRIPT_WRITE)) return 1;
+    lua_pushnumber(L, QorFileRemoveDirectory(path));
     return 1;
 }
 
 int FileRemoveDirectoryTree(lua_State* L)
 {
-    lua_pushnumber(L, QorFileRemoveDirectoryTree(ScriptCheckString(L, 1)));
+    const char* path = ScriptCheckString(L, 1);
+    if (Refused(L, path, QOR_SCRIPT_WRITE)) return 1;
+    lua_pushnumber(L, QorFileRemoveDirectoryTree(path));
     return 1;
 }
 
 int FileGetFullPath(lua_State* L)
 {
+    // Resolving a name looks at the host's folders, so it is a read.
     char full[256];
-    lua_pushstring(L, QorFileGetFullPath(full, ScriptCheckString(L, 1), sizeof full));
+    const char* path = ScriptCheckString(L, 1);
+    bool allowed = QorCheckScriptPath(path, QOR_SCRIPT_READ) == 0;
+    lua_pushstring(L, allowed ? QorFileGetFullPath(full, path, sizeof full) : path);
     return 1;
 }
 
@@ -138,7 +175,7 @@ int FileBuildList(lua_State* L)
     uint32_t mask = CheckWord(L, 2);
     int recurse = lua_isnoneornil(L, 3) ? 0 : ScriptCheckBool(L, 3);
     CxLinkedList<CxFileInfo*> list;
-    QorBuildFileList(&list, pattern, mask, recurse);
+    if (QorCheckScriptPath(pattern, QOR_SCRIPT_READ) == 0) QorBuildFileList(&list, pattern, mask, recurse);
     Listing listing{&list};
     lua_pushcfunction(L, FillListing);
     lua_pushlightuserdata(L, &listing);
@@ -157,6 +194,7 @@ int NewFileSystem(lua_State* L)
 {
     const char* name = ScriptCheckString(L, 1);
     const char* path = ScriptCheckString(L, 2);
+    if (QorCheckScriptPath(path, QOR_SCRIPT_READ) != 0) return 0;   // a mount is a way to read
     CxAppServices* app = CxAppServices::Get();
     bool dynamic = app && app->GetAppOptions().ReadInt("Engine.Game", "DynamicFileSystem", 0) != 0;
     FileSystems(L)->NewFileSystem(name, path, dynamic);
@@ -166,7 +204,8 @@ int NewFileSystem(lua_State* L)
 // The digest of the file's bytes, or nil when it cannot be loaded.
 int FileCalcMD5(lua_State* L)
 {
-    CxString digest = QorFileCalcMD5(ScriptCheckString(L, 1));
+    const char* path = ScriptCheckString(L, 1);
+    CxString digest = QorCheckScriptPath(path, QOR_SCRIPT_READ) == 0 ? QorFileCalcMD5(path) : CxString();
     if (digest.IsEmpty()) lua_pushnil(L);
     else lua_pushstring(L, digest.Text());
     return 1;

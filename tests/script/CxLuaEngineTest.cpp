@@ -62,6 +62,23 @@ TEST_F(ScriptTest, StateMemoryComesFromTheEngineAllocatorAndItsLimit)
     EXPECT_EQ(Run("print(1 + 1)"), "2\n");
 }
 
+// The state's own bounds: its bytes are counted as Lua counts them, and a
+// block or a total over its bound is a memory error for the script that
+// asked, whatever the process-wide limit.
+TEST_F(ScriptTest, TheStateKeepsWithinItsOwnMemoryBounds)
+{
+    EXPECT_EQ(engine.GetMemoryHeld(), size_t(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + size_t(lua_gc(L, LUA_GCCOUNTB, 0)));
+    const size_t bound = engine.GetMemoryHeld() + 2 * 1024 * 1024;
+    engine.SetMemoryLimit(bound, 64 * 1024);
+    EXPECT_EQ(Run("print(#string.rep('x', 60000))"), "60000\n");
+    EXPECT_EQ(engine.RunString("s = string.rep('x', 100000)"), ERR_SCRIPTING);
+    EXPECT_EQ(engine.RunString("t = {} for i = 1, 1e6 do t[#t + 1] = ('x'):rep(30000) .. i end"), ERR_SCRIPTING);
+    EXPECT_NE(PrintedText().find("not enough memory"), std::string::npos) << PrintedText();
+    EXPECT_LE(engine.GetMemoryHeld(), bound);
+    engine.SetMemoryLimit(0);
+    EXPECT_EQ(Run("t = nil collectgarbage() print(#string.rep('x', 100000))"), "100000\n");
+}
+
 TEST_F(ScriptTest, RunStringChecksItsTextAndPrintsScriptErrorsWithoutReportingThem)
 {
     EXPECT_EQ(engine.RunString(""), ERR_INVALID_ARGUMENT);
@@ -93,6 +110,15 @@ TEST_F(ScriptTest, OnlyTheDesignatedLibrariesAreOpen)
     EXPECT_EQ(Run("print(type(LogInfo), type(DumpMem), type(VerifyMemoryBlocks), type(ValidateObjectList))"),
               "function    function    function    function\n");
     EXPECT_EQ(Run("LogInfo('x') DumpMem() print(LogInfo())"), "\n");
+}
+
+// getupvalue, setmetatable and sethook would undo the host's limits.
+TEST_F(ScriptTest, OfTheDebugLibraryOnlyTracebackIsLeft)
+{
+    EXPECT_EQ(Run("local names = {} for k in pairs(debug) do names[#names + 1] = k end"
+                  " for k in pairs(package.loaded.debug) do names[#names + 1] = k end"
+                  " print(table.concat(names, ' '), debug.traceback('here'):sub(1, 4))"),
+              "traceback traceback    here\n");
 }
 
 // ------------------------------------------------------------- print and Help
