@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     {
         CItem line;
-        line.Make("<AppData>pet_Fuzz.sav", -1);
+        line.Make("<AppData>pet_Fuzz.sav", -1, &game->engine);
         line.SetSelected(true);
     }
     int errors = game->engine.GetScriptErrorCount();
