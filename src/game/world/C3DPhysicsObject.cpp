@@ -2,6 +2,7 @@
 
 #include "app/CxApp.h"
 #include "game/world/CToyStep.h"
+#include "game/world/CxAngles.h"
 #include "foundation/CxString.h"
 #include "foundation/Qorstr.h"
 #include "media/CxSoundServices.h"
@@ -13,7 +14,6 @@
 
 namespace {
 constexpr float kNoApex = 3.4028235e38f;
-constexpr float kDegreesPerRadian = 57.295776f;
 // A toy has its own section when its elasticity is there at all; any real
 // number differs from this.
 constexpr float kNoSection = -12345678.0f;

@@ -1,7 +1,9 @@
 #include "game/world/C3DRoom.h"
 
 #include "core/CxTime.h"
+#include "events/CxEventWords.h"
 #include "game/world/Cx3DObject.h"
+#include "game/world/CxAngles.h"
 #include "game/world/CxSplineEvents.h"
 #include "game/world/CxWorldScript.h"
 #include "foundation/Qorstr.h"
@@ -226,7 +228,7 @@ void C3DRoom::StartRoom()
     float fov = description.ReadFloat("Camera", "FieldOfView", 0);
     if (fov > 0 && fov < 180) {
         float zNear = description.ReadFloat("Camera", "Near", 0.1f), zFar = description.ReadFloat("Camera", "Far", 100);
-        camera_.SetPerspective(fov * 3.14159265f / 180, float(width_) / float(height_), zNear, zFar);
+        camera_.SetPerspective(fov * kRadiansPerDegree, float(width_) / float(height_), zNear, zFar);
     }
     CBaseRoom::StartRoom();
 }
@@ -373,10 +375,7 @@ namespace {
 std::vector<float> Numbers(CxLinkedList<CxString>& arguments)
 {
     std::vector<float> out;
-    for (auto* node = arguments.GetHead(); node; node = node->next) {
-        float v = std::strtof(node->value.Text(), nullptr);
-        out.push_back(std::isfinite(v) ? v : 0.0f);
-    }
+    for (int i = 0; i < int(arguments.GetCount()); ++i) out.push_back(EventNumber(arguments, i, 0.0f));
     return out;
 }
 }  // namespace

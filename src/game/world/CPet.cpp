@@ -4,6 +4,7 @@
 #include "foundation/Qorstr.h"
 #include "game/world/C3DRoom.h"
 #include "game/world/CPetEvents.h"
+#include "game/world/CxAngles.h"
 #include "game/world/CxModelManager.h"
 #include "game/world/CxWorldScript.h"
 #include "script/CxLuaEngine.h"
@@ -15,7 +16,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 // The registered pet and the script state it was registered from.  Both go
 // when the pet dies (its destructor), when it is unregistered, and when the
@@ -313,7 +313,7 @@ void CTweakBoneState::Apply(CxLuaEngine* engine, CxModelRig& rig, CxRigLocalPose
         double ax = engine->GetGlobalFloat("Room.tTweakBone.axis.x", 0), ay = engine->GetGlobalFloat("Room.tTweakBone.axis.y", 0),
                az = engine->GetGlobalFloat("Room.tTweakBone.axis.z", 0);
         double length = std::sqrt(ax * ax + ay * ay + az * az);
-        double angle = engine->GetGlobalFloat("Room.tTweakBone.angle", 0) * kPi / 180.0;
+        double angle = engine->GetGlobalFloat("Room.tTweakBone.angle", 0) * double(kRadiansPerDegree);
         if (std::isfinite(length) && length >= eps && length > 0 && std::isfinite(angle)) {
             double s = std::sin(angle / 2) / length;
             target = Multiply(animated, Quat{ax * s, ay * s, az * s, std::cos(angle / 2)});

@@ -1,9 +1,11 @@
 #include "game/world/CPetEvents.h"
 
+#include "events/CxEventWords.h"
 #include "foundation/Qorstr.h"
 #include "game/world/C3DRoom.h"
 #include "game/world/CPet.h"
 #include "game/world/Cx3DObject.h"
+#include "game/world/CxAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +13,6 @@
 
 namespace {
 constexpr float kEaseOutRemaining = 0.5235988f;   // 30 degrees
-constexpr float kDegrees = 57.295776f;
 
 const char* TurnAnimFor(float angle) { return angle < 0 ? "TurnNinetyLeft" : "TurnNinetyRight"; }
 
@@ -317,22 +318,6 @@ bool CPetWalkToPositionEvent::IsDone()
 }
 
 // ---------------------------------------------------------------- creation
-namespace {
-const char* WordAt(CxLinkedList<CxString>& words, int index)
-{
-    auto* node = words.GetHead();
-    for (int i = 0; node && i < index; ++i) node = node->next;
-    return node ? node->value.Text() : nullptr;
-}
-
-float NumberAt(CxLinkedList<CxString>& words, int index, float def)
-{
-    const char* word = WordAt(words, index);
-    if (!word) return def;
-    float v = std::strtof(word, nullptr);
-    return std::isfinite(v) ? v : def;
-}
-}  // namespace
 
 bool IsPetEventKind(const char* kind)
 {
@@ -344,20 +329,20 @@ CxEvent* NewPetEvent(Cx3DObject& pet, const char* kind, CxLinkedList<CxString>& 
 {
     if (!kind) return nullptr;
     if (TextEquals(kind, "TurnInPlace", true))
-        return new CPetTurnEvent(pet, NumberAt(words, 1, 0) / kDegrees, NumberAt(words, 0, 2.61799f));
+        return new CPetTurnEvent(pet, EventNumber(words, 1, 0) / kDegreesPerRadian, EventNumber(words, 0, kDefaultTurnSpeed));
     if (TextEquals(kind, "FacePosition", true)) {
-        const float point[3] = {NumberAt(words, 1, 0), NumberAt(words, 2, 0), NumberAt(words, 3, 0)};
-        return new CPetFacePointEvent(pet, point, NumberAt(words, 0, 2.61799f));
+        const float point[3] = {EventNumber(words, 1, 0), EventNumber(words, 2, 0), EventNumber(words, 3, 0)};
+        return new CPetFacePointEvent(pet, point, EventNumber(words, 0, kDefaultTurnSpeed));
     }
     if (TextEquals(kind, "WalkToPosition", true)) {
-        const char* walk = WordAt(words, 0);
-        const char* end = WordAt(words, 1);
-        int samples = int(std::clamp(NumberAt(words, 2, 0), 0.0f, 100000.0f));
-        float speed = NumberAt(words, 3, 100);
+        const char* walk = EventWord(words, 0);
+        const char* end = EventWord(words, 1);
+        int samples = int(std::clamp(EventNumber(words, 2, 0), 0.0f, 100000.0f));
+        float speed = EventNumber(words, 3, 100);
         std::vector<CxVec3> controls = {CxVec3{}};   // where the pet stands when the walk starts
         int count = int(words.GetCount());
         for (int i = 4; i + 2 < count; i += 3)
-            controls.push_back(CxVec3{NumberAt(words, i, 0), NumberAt(words, i + 1, 0), NumberAt(words, i + 2, 0)});
+            controls.push_back(CxVec3{EventNumber(words, i, 0), EventNumber(words, i + 1, 0), EventNumber(words, i + 2, 0)});
         if (!walk || !end || controls.size() < 2) return nullptr;
         return new CPetWalkToPositionEvent(pet, walk, end, std::move(controls), samples, speed);
     }
@@ -366,5 +351,5 @@ CxEvent* NewPetEvent(Cx3DObject& pet, const char* kind, CxLinkedList<CxString>& 
 
 CxEvent* NewPetFaceCameraEvent(CPet& pet, CxCamera& camera, float speed)
 {
-    return new CPetFaceCameraEvent(pet, camera, Finite(speed) && speed > 0 ? speed : 2.61799f);
+    return new CPetFaceCameraEvent(pet, camera, Finite(speed) && speed > 0 ? speed : kDefaultTurnSpeed);
 }

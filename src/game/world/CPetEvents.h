@@ -6,6 +6,7 @@
 #pragma once
 #include "events/CxEvent.h"
 #include "foundation/CxString.h"
+#include "game/world/CxAngles.h"
 #include "game/world/CxSplineEvents.h"
 
 #include <cstdint>
@@ -61,7 +62,7 @@ private:
 // or "TurnNinetyRight" eased in and, once under 30 degrees remain, out.
 class CPetTurnEvent : public CRotateAboutVectorEvent {
 public:
-    CPetTurnEvent(Cx3DObject& pet, float totalRadians, float speed = 2.61799f);
+    CPetTurnEvent(Cx3DObject& pet, float totalRadians, float speed = kDefaultTurnSpeed);
     void Start() override;
     bool IsDone() override;
     const char* GetTurnAnim() const { return anim_.c_str(); }
@@ -79,7 +80,7 @@ protected:
 // Turns to face a point, the angle taken as the event starts.
 class CPetFacePointEvent : public CPetTurnEvent {
 public:
-    CPetFacePointEvent(Cx3DObject& pet, const float point[3], float speed = 2.61799f);
+    CPetFacePointEvent(Cx3DObject& pet, const float point[3], float speed = kDefaultTurnSpeed);
     void Start() override;
 
 protected:
@@ -90,7 +91,7 @@ protected:
 // is the running room's camera; otherwise where it was when made).
 class CPetFaceCameraEvent : public CPetFacePointEvent {
 public:
-    CPetFaceCameraEvent(Cx3DObject& pet, CxCamera& camera, float speed = 2.61799f);
+    CPetFaceCameraEvent(Cx3DObject& pet, CxCamera& camera, float speed = kDefaultTurnSpeed);
     void Start() override;
 
 private:

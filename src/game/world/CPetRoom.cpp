@@ -7,6 +7,7 @@
 #include "display/CxCursor.h"
 #include "display/CxNotify.h"
 #include "display/CxButton.h"
+#include "events/CxEventWords.h"
 #include "foundation/Qorstr.h"
 #include "framework/CKelButton.h"
 #include "game/CBaseApp.h"
@@ -14,6 +15,7 @@
 #include "game/world/CMenuDialog.h"
 #include "game/world/CPet.h"
 #include "game/world/CPetEvents.h"
+#include "game/world/CxAngles.h"
 #include "media/CxSoundServices.h"
 #include "script/CxLuaEngine.h"
 #include "script/CxScriptText.h"
@@ -25,7 +27,6 @@
 #include <cstring>
 
 namespace {
-constexpr float kDegrees = 57.295776f;
 // Guarded: a house without its pet scripts yet answers false, not an error.
 constexpr const char* kHandlingMode =
     "PetAI ~= nil and PetAI.PET_STATES ~= nil and ("
@@ -143,7 +144,7 @@ void CPetRoom::StartRoom()
     float fov = Global("globals.camera.field_of_view", 0);
     if (fov > 0 && fov < 180) {
         float zNear = Global("globals.camera.near_clip", 0.1f), zFar = Global("globals.camera.far_clip", 100);
-        camera.SetPerspective(fov / kDegrees, float(GetRoomWidth()) / float(GetRoomHeight()), zNear, zFar);
+        camera.SetPerspective(fov / kDegreesPerRadian, float(GetRoomWidth()) / float(GetRoomHeight()), zNear, zFar);
     }
 }
 
@@ -212,9 +213,8 @@ CxEvent* CPetRoom::CreateEvent(const char* creatorName, const char* kind, CxLink
     if (!TextEquals(kind, "MakePetFaceCamera", true)) return C3DRoom::CreateEvent(creatorName, kind, arguments);
     CPet* pet = GetRegisteredPet();
     if (!pet) return nullptr;
-    float degrees = arguments.GetHead() ? std::strtof(arguments.GetHead()->value.Text(), nullptr) : 0.0f;
     // A speed that is not a number gets the turn's default.
-    return NewPetFaceCameraEvent(*pet, GetCamera(), std::isfinite(degrees) ? degrees / kDegrees : 0.0f);
+    return NewPetFaceCameraEvent(*pet, GetCamera(), EventNumber(arguments, 0, 0.0f) / kDegreesPerRadian);
 }
 
 // ---------------------------------------------------------------- hit tests

@@ -2,6 +2,7 @@
 
 #include "core/CxError.h"
 #include "events/CxEventKinds.h"
+#include "events/CxEventWords.h"
 #include "files/QorFile.h"
 #include "foundation/Qorstr.h"
 #include "game/world/CxModelManager.h"
@@ -39,20 +40,6 @@ public:
 };
 ObjectCommands gObjectCommands;
 
-const char* Word(CxLinkedList<CxString>& arguments, int index)
-{
-    auto* node = arguments.GetHead();
-    for (int i = 0; node && i < index; ++i) node = node->next;
-    return node ? node->value.Text() : nullptr;
-}
-
-float WordNumber(CxLinkedList<CxString>& arguments, int index, float def)
-{
-    const char* word = Word(arguments, index);
-    if (!word) return def;
-    float v = std::strtof(word, nullptr);
-    return std::isfinite(v) ? v : def;
-}
 }  // namespace
 
 Cx3DObject* Cx3DObject::FindLive(uint32_t id)
@@ -89,20 +76,20 @@ CxEvent* Cx3DObject::CreateEvent(const char* creatorName, const char* kind, CxLi
 
 int Cx3DObject::OnCommand(const char* command, CxLinkedList<CxString>& arguments)
 {
-    const char* name = Word(arguments, 0);
+    const char* name = EventWord(arguments, 0);
     if (!name) return 0;
     auto is = [command](const char* n) { return TextEquals(command, n, true); };
     int count = int(arguments.GetCount());
     if (is("StopAnim")) StopAnim(name);
     else if (is("PlayInfinite")) Play(name, 0, 1.0f);
     else if (is("PlayOnce")) Play(name, 1, 1.0f);
-    else if (is("PlayMaskAnim")) Play(name, count > 1 ? int(WordNumber(arguments, 1, 0)) : 0, 1.0f);
-    else if (is("SetAnimWeight")) SetAnimWeight(name, WordNumber(arguments, 1, 1.0f));
-    else if (is("BlendOut")) BlendOut(name, WordNumber(arguments, 1, 0), int(WordNumber(arguments, 2, -1)));
-    else if (is("BlendOutAll")) BlendOutAll(WordNumber(arguments, 1, 0), int(WordNumber(arguments, 2, -1)));
+    else if (is("PlayMaskAnim")) Play(name, count > 1 ? int(EventNumber(arguments, 1, 0)) : 0, 1.0f);
+    else if (is("SetAnimWeight")) SetAnimWeight(name, EventNumber(arguments, 1, 1.0f));
+    else if (is("BlendOut")) BlendOut(name, EventNumber(arguments, 1, 0), int(EventNumber(arguments, 2, -1)));
+    else if (is("BlendOutAll")) BlendOutAll(EventNumber(arguments, 1, 0), int(EventNumber(arguments, 2, -1)));
     else if (is("BlendIn"))
-        BlendIn(name, WordNumber(arguments, 1, 0), int(WordNumber(arguments, 2, -1)), int(WordNumber(arguments, 3, 0)));
-    else if (is("SetLoopCount")) SetAnimLoopCount(name, int(WordNumber(arguments, 1, 0)));
+        BlendIn(name, EventNumber(arguments, 1, 0), int(EventNumber(arguments, 2, -1)), int(EventNumber(arguments, 3, 0)));
+    else if (is("SetLoopCount")) SetAnimLoopCount(name, int(EventNumber(arguments, 1, 0)));
     return 0;
 }
 
