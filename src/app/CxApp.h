@@ -12,7 +12,8 @@
 // reaches "Engine"/"MaxErrorCount".  The CxApp step runs the idle functions in
 // registration order (removal during the walk is safe) and then UpdateFrame.
 // A restart builds a whole new cycle on the same object with the options
-// already in memory.
+// already in memory.  The options go to disc when the last cycle ends, never
+// from the destructor, which runs while other statics are being destroyed.
 #pragma once
 #include "core/CxAppServices.h"
 #include "core/CxOptions.h"

@@ -1,6 +1,7 @@
 // The hooks by which the engine's lower layers reach services of the layers
 // above them, all installed here so that a reader finds the whole wiring in
-// one place (the design note in CxApp.h lists who calls what when).
+// one place (CxApp.h gives the cycle in which they are installed, and
+// README.md beside this file the layers they cross).
 //
 //   hook (declared in)                      installed with   what it reaches
 //   CxAppServices (core/CxAppServices.h)    the application  options, idle functions, quit, modal frames
