@@ -1,6 +1,40 @@
 // The 3D frame of the game: the current 3D room's scene in its passes, then
 // the interface drawn over it through the overlay target, at most once per
 // 16 ms and only while the game is the active application.
+//
+// Terms.  The *screen* is the 3D screen (CxD3DScreen) with its device; its
+// drawing *surface* is what 2D rooms paint into.  The *overlay* is a render
+// target of the window's size that holds the interface (the display tree) at
+// the game's internal size and is blended over the scene.  A *pass* is one
+// walk of the room's scene manager: every renderable draws what belongs to
+// that pass (RenderContext carries the pass and whether all is redrawn).
+//
+// One frame (UpdateDisplay):
+//   1. Capped: nothing within 16 ms of the last frame, nothing while the game
+//      is not the active application.
+//   2. A 2D room: the screen shows its surface and the dirty rectangles are
+//      painted and presented as on any screen (CKelApp::UpdateDisplay).
+//   3. A 3D room: the surface is hidden and the frame is drawn whole --
+//      PrepareScene sizes the room to the internal size, begins its render,
+//      marks the whole interface dirty (the scene covers every pixel) and
+//      sets the fill mode from the application's options; then the passes
+//        opaque        depth tested and written
+//        transparent   depth tested, not written
+//        foreground    no depth test (things held in front of everything)
+//        interface     the overlay: the dirty rectangles of the display tree
+//                      painted into it, then blended over the frame
+//      and the room's EndRender.  The cursor goes to the screen, which
+//      presents.
+//   4. A present that answers "not reset" releases the device objects,
+//      resets the screen and restores them; the next frame redraws all.
+//
+// Device objects.  ReleaseDevice lets the scripts' collector run first (so
+// objects scripts dropped release nothing twice), then releases the overlay,
+// the preview room's window, every 3D object's buffers and the texture cache;
+// RestoreDevice puts the states back and remakes the overlay and the preview;
+// models and textures are remade as they are next drawn.  The same pair runs
+// around a lost device (Step), a reset after presenting, and a window resize
+// (CxDisplayApp::OnSize), so there is one path for all three.
 #include "game/CBaseApp.h"
 
 #include "core/CxTime.h"
