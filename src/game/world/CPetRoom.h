@@ -8,6 +8,30 @@
 // current toy can be grabbed, dragged and thrown with the pointer's motion.
 // Every reaction (clips, sounds, the pet's mood) is script work.
 //
+// The input state machine (state_), with the distances and times read from
+// `globals` at the moment they are needed:
+//
+//   IDLE ---press on the pet (handling mode)--------------------> PRESSED
+//   any ----a script grabs a toy (the toy buttons)-------------> DRAGGING
+//   PRESSED -move out past the farthest point so far: remember it
+//   PRESSED -move back by half, more than MIN_PETTING_SWIPE-----> PETTING
+//             (OnStartPetting; the petting timeout is armed)
+//   PRESSED -release, farthest >= MIN_PUSH_DISTANCE-------------> IDLE (OnPushPet, one of four directions)
+//   PRESSED -release, farthest <= MAX_POKE_DISTANCE on the part
+//            pressed--------------------------------------------> IDLE (OnPokePet)
+//   PETTING -move over the part petted: the timeout is re-armed
+//   PETTING -timeout over another part: OnEndPetting(changed),
+//            OnStartPetting(that part), stays PETTING
+//   PETTING -timeout over the same part or none, or release-----> IDLE (OnEndPetting)
+//   DRAGGING -release: a treat over the pet is fed (TreatPet), on
+//             the floor put down (PutTreatBack); a toy is thrown
+//             with the pointer's motion-------------------------> IDLE
+//   any release on the object pressed: OnClickedObject (name, is it the pet)
+//
+// POKED and PUSHED name the outcome for the moment of the callback only;
+// every release ends in IDLE.  Without a registered pet the room is a plain
+// 3D room.
+//
 // The room never keeps a raw pointer to a 3D object across calls: the
 // pressed object, the grabbed toy and the toy in flight are remembered by
 // their object ids, so a toy that a script drops and the collector frees
