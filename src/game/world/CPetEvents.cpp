@@ -25,31 +25,6 @@ void PositionOf(const Cx3DObject& o, float p[3])
 bool Finite(float v) { return std::isfinite(v); }
 }  // namespace
 
-// ---------------------------------------------------------------- the clock
-void CxMoveTimer::Restart()
-{
-    start_ = MoveClockNow();
-    pausedFor_ = 0;
-    if (pauses_ > 0) pausedAt_ = start_;
-}
-
-uint32_t CxMoveTimer::Elapsed() const
-{
-    uint32_t now = pauses_ > 0 ? pausedAt_ : MoveClockNow();
-    return now - start_ - pausedFor_;
-}
-
-void CxMoveTimer::Pause()
-{
-    if (pauses_++ == 0) pausedAt_ = MoveClockNow();
-}
-
-void CxMoveTimer::Resume()
-{
-    if (pauses_ == 0) return;
-    if (--pauses_ == 0) pausedFor_ += MoveClockNow() - pausedAt_;
-}
-
 // ---------------------------------------------------------------- rotation
 CRotateAboutVectorEvent::CRotateAboutVectorEvent(float totalRadians, float speed)
     : total_(Finite(totalRadians) ? totalRadians : 0.0f), speed_(speed)

@@ -17,20 +17,6 @@ class Cx3DObject;
 class CPet;
 struct CxCamera;
 
-// A pausable millisecond clock on the moves' clock.
-class CxMoveTimer {
-public:
-    void Restart();
-    uint32_t Elapsed() const;
-    void Pause();
-    void Resume();
-    bool IsPaused() const { return pauses_ > 0; }
-
-private:
-    uint32_t start_ = 0, pausedAt_ = 0, pausedFor_ = 0;
-    int pauses_ = 0;
-};
-
 // Turns by a signed total angle (radians) at a speed (rad/s).
 class CRotateAboutVectorEvent : public CxEvent {
 public:

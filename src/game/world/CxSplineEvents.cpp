@@ -32,6 +32,31 @@ float Basis(int k, int t, float v, const std::vector<float>& u)
 void SetMoveClock(CxMoveClock clock) { gClock = clock; }
 uint32_t MoveClockNow() { return Now(); }
 
+// ---------------------------------------------------------------- the clock
+void CxMoveTimer::Restart()
+{
+    start_ = Now();
+    pausedFor_ = 0;
+    if (pauses_ > 0) pausedAt_ = start_;   // a move started while paused counts from its resume
+}
+
+uint32_t CxMoveTimer::Elapsed() const
+{
+    uint32_t now = pauses_ > 0 ? pausedAt_ : Now();
+    return now - start_ - pausedFor_;
+}
+
+void CxMoveTimer::Pause()
+{
+    if (pauses_++ == 0) pausedAt_ = Now();
+}
+
+void CxMoveTimer::Resume()
+{
+    if (pauses_ == 0) return;
+    if (--pauses_ == 0) pausedFor_ += Now() - pausedAt_;
+}
+
 std::vector<CxVec3> SampleSpline(const std::vector<CxVec3>& controls, int samples)
 {
     std::vector<CxVec3> out;
@@ -119,27 +144,15 @@ void CSplineEventEx::Start()
     }
     started_ = true;
     done_ = false;
-    startTick_ = Now();
-    pausedFor_ = 0;
-}
-
-void CSplineEventEx::Pause()
-{
-    if (pauses_++ == 0) pausedAt_ = Now();
-}
-
-void CSplineEventEx::Resume()
-{
-    if (pauses_ == 0) return;
-    if (--pauses_ == 0) pausedFor_ += Now() - pausedAt_;
+    timer_.Restart();
 }
 
 bool CSplineEventEx::IsDone()
 {
     if (done_) return true;
-    if (!started_ || pauses_ > 0) return false;
+    if (!started_ || timer_.IsPaused()) return false;
     float duration = GetDurationSeconds();
-    float elapsed = float(Now() - startTick_ - pausedFor_) / 1000.0f;
+    float elapsed = float(timer_.Elapsed()) / 1000.0f;
     if (duration <= 0 || elapsed >= duration) {
         if (!points_.empty()) Apply(points_.back());
         done_ = true;

@@ -25,6 +25,21 @@ using CxMoveClock = uint32_t (*)();
 void SetMoveClock(CxMoveClock clock);
 uint32_t MoveClockNow();
 
+// A pausable millisecond clock on the moves' clock, the one every timed move
+// keeps: paused time does not count, and pauses nest.
+class CxMoveTimer {
+public:
+    void Restart();
+    uint32_t Elapsed() const;
+    void Pause();
+    void Resume();
+    bool IsPaused() const { return pauses_ > 0; }
+
+private:
+    uint32_t start_ = 0, pausedAt_ = 0, pausedFor_ = 0;
+    int pauses_ = 0;
+};
+
 class CSplineEventEx : public CxEvent {
 public:
     CSplineEventEx(std::vector<CxVec3> controls, int samples, float speed);
@@ -33,9 +48,9 @@ public:
     bool IsStarted() override { return started_; }
     void Stop() override { started_ = false; }
     bool IsDone() override;   // moves to where the elapsed time puts it
-    void Pause() override;
-    void Resume() override;
-    bool IsPaused() override { return pauses_ > 0; }
+    void Pause() override { timer_.Pause(); }
+    void Resume() override { timer_.Resume(); }
+    bool IsPaused() override { return timer_.IsPaused(); }
 
     float GetPathLength() const { return length_; }
     float GetDurationSeconds() const;   // 0 for a path that cannot be walked
@@ -52,8 +67,7 @@ private:
     int samples_;
     float speed_, length_ = 0;
     bool started_ = false, done_ = false;
-    uint32_t startTick_ = 0, pausedAt_ = 0, pausedFor_ = 0;
-    int pauses_ = 0;
+    CxMoveTimer timer_;
 };
 
 // Camera moves of the running 3D room: the eye along the path, the target

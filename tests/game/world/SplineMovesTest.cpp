@@ -65,6 +65,19 @@ TEST_F(SplineMoves, A250UnitMoveAtSpeed100TakesTwoAndAHalfSeconds)
     gNow = 5001;
     EXPECT_TRUE(move.IsDone());
     EXPECT_FLOAT_EQ(move.last.x, 250);
+
+    // Started in a paused room, it counts from the resume: the time it was
+    // paused before its start is not taken off its run as well.
+    Recorder late({{0, 0, 0}, {250, 0, 0}}, 10, 100);
+    gNow = 6000;
+    late.Pause();
+    gNow = 7000;
+    late.Start();
+    gNow = 8000;
+    late.Resume();
+    gNow = 9000;
+    EXPECT_FALSE(late.IsDone());
+    EXPECT_NEAR(late.last.x, 100, 1e-3f);
 }
 
 TEST_F(SplineMoves, DegenerateMovesEndAtTheirLastPointWithoutNaN)
