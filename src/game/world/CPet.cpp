@@ -7,6 +7,7 @@
 #include "game/world/CxAngles.h"
 #include "game/world/CxModelManager.h"
 #include "game/world/CxWorldScript.h"
+#include "platform/model/ModelMath.h"
 #include "script/CxLuaEngine.h"
 #include "script/CxScriptBinding.h"
 
@@ -333,11 +334,12 @@ void CTweakBoneState::Apply(CxLuaEngine* engine, CxModelRig& rig, CxRigLocalPose
     if (std::fabs(dot - 1) < eps || angle <= rate * dt) {
         current = target;
         reached = true;
-    } else {
-        double t = rate * dt / angle, s = std::sin(angle);
-        double wa = std::sin((1 - t) * angle) / s, wb = std::sin(t * angle) / s;
-        current = Quat{wa * current.x + wb * target.x, wa * current.y + wb * target.y, wa * current.z + wb * target.z,
-                       wa * current.w + wb * target.w};
+    } else {   // at most rate * dt of the way, by the model runtime's slerp
+        const float from[4] = {float(current.x), float(current.y), float(current.z), float(current.w)};
+        const float to[4] = {float(target.x), float(target.y), float(target.z), float(target.w)};
+        float q[4];
+        MdlSlerp(from, to, float(rate * dt / angle), q);
+        current = Quat{q[0], q[1], q[2], q[3]};
     }
     current = Normalised(current);
     if (!Valid(current, eps)) {
