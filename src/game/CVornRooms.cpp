@@ -4,6 +4,8 @@
 #include "framework/CBaseRoom.h"
 #include "game/screens/CLoadMenu.h"
 #include "game/screens/COptionsMenu.h"
+#include "game/screens/CKennel.h"
+#include "game/screens/CMainMenu.h"
 #include "game/screens/CPreviewRoom.h"
 #include "game/world/CHouse.h"
 

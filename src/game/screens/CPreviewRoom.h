@@ -1,7 +1,6 @@
 // The menu rooms that show the registered pet: a 2D scripted room with a 3D
 // window in it, drawn by the room itself through the window's listener.
-// The kennels and the main menu are preview rooms; the certificate is a
-// plain scripted room that shares the kennels' folder.
+// The kennels and the main menu (CKennel.h, CMainMenu.h) are preview rooms.
 //
 // What the device draws into the window stays on the device, so the room is
 // a 3D room to the game's frame (which then draws the interface through the
@@ -66,34 +65,3 @@ private:
     CxCamera camera_;
     Cx3DWindow* window_ = nullptr;   // owned while the room runs
 };
-
-// "Kennel1", "Kennel2": their description is "Kennel/<Name>.ini" and their
-// folder "/Kennel".
-class CKennel : public CPreviewRoom {
-public:
-    void OnRoomCreated() override;
-};
-
-// "Kennel3": the adoption certificate, in the kennels' folder.
-class CCert : public CBaseRoom {
-public:
-    void OnRoomCreated() override;
-};
-
-// The main menu adds the version line under the preview.  Its place is
-// [Version] Rect in the description ((75, 690), 400 x 20 without it), its
-// ink [Version] Color ("0xAARRGGBB"; the text's default without it).
-class CMainMenu : public CPreviewRoom {
-public:
-    ~CMainMenu() override;
-    void StartRoom() override;
-    void StopRoom() override;
-    CxDrawText* GetVersionText() const { return version_; }
-
-private:
-    CxDrawText* version_ = nullptr;
-};
-
-// Loads "Kennel/<Name>.ini" into the room's description and makes "/Kennel"
-// the room's folder: what the kennel rooms share.
-void UseKennelFolder(CKelWindow& room);

@@ -3,6 +3,8 @@
 // when there is no 3D device.
 #include "MenuTestSupport.h"
 #include "display/CxDrawText.h"
+#include "game/screens/CKennel.h"
+#include "game/screens/CMainMenu.h"
 #include "game/screens/CPreviewRoom.h"
 
 namespace {
