@@ -11,6 +11,7 @@ Button strips hold five frames side by side, one per button state:
 normal, checked, mouse over, pressed, disabled.
 """
 import math
+import random
 import os
 import struct
 import sys
@@ -33,10 +34,16 @@ class Image:
     def blend(self, x, y, colour, amount):
         if not (0 <= x < self.width and 0 <= y < self.height):
             return
+        # "over" in straight alpha: a soft edge on a see-through pixel keeps
+        # its own colour instead of darkening towards black
         i = (y * self.width + x) * 4
+        under = self.pixels[i + 3] / 255
+        alpha = amount + under * (1 - amount)
+        if alpha <= 0:
+            return
         for c in range(3):
-            self.pixels[i + c] = round(self.pixels[i + c] * (1 - amount) + colour[c] * amount)
-        self.pixels[i + 3] = max(self.pixels[i + 3], round(255 * amount))
+            self.pixels[i + c] = round((colour[c] * amount + self.pixels[i + c] * under * (1 - amount)) / alpha)
+        self.pixels[i + 3] = round(255 * alpha)
 
     def fill_rect(self, x, y, w, h, colour):
         for yy in range(max(0, y), min(self.height, y + h)):
@@ -440,6 +447,100 @@ BUTTONS = {"play": ("Play", (70, 150, 90)), "options": ("Options", (70, 110, 180
            "credits": ("Credits", (150, 110, 60))}
 
 
+# ---- glitter: short animations thrown off at the pointer, frames side by side
+
+def sparkle_strip(size=20, frames=7):
+    """A four-pointed twinkle that flares and fades: the sparkle under a stroking hand."""
+    strip = Image(size * frames, size)
+    c = size / 2
+    for f in range(frames):
+        glow = math.sin(math.pi * (f + 1) / (frames + 1)) ** 0.7   # every frame shows; the middle ones flare
+        left = f * size
+        for y in range(size):
+            for x in range(size):
+                dx, dy = abs(x + 0.5 - c), abs(y + 0.5 - c)
+                arm = max(0.0, 1 - min(dx, dy) / 1.3) * max(0.0, 1 - max(dx, dy) / (c * (0.35 + 0.65 * glow)))
+                core = max(0.0, 1 - math.hypot(dx, dy) / (1.5 + 3.0 * glow))
+                a = min(1.0, (arm + 1.5 * core) * (0.35 + 0.65 * glow))
+                if a > 0.02:
+                    warm = (255, 246, round(190 + 60 * (1 - core)), 255)
+                    strip.blend(left + x, y, warm, a)
+    return strip
+
+
+def bubble_strip(tint, size=18, frames=7):
+    """A soap bubble that swells and pops; the tint tells how dirty the coat was."""
+    strip = Image(size * frames, size)
+    for f in range(frames):
+        cx, cy = f * size + size / 2, size / 2
+        if f == frames - 1:   # the pop: a few droplets where it was
+            for ang in range(0, 360, 60):
+                r = size * 0.38
+                strip.disc(cx + r * math.cos(math.radians(ang)), cy + r * math.sin(math.radians(ang)), 1.2, tint + (200,))
+            continue
+        r = size * (0.22 + 0.04 * f)
+        strip.disc(cx, cy, r, tint + (200,))
+        strip.disc(cx, cy, r - 1.2, tint + (70,))
+        strip.disc(cx - r * 0.35, cy - r * 0.35, max(1.0, r * 0.22), (255, 255, 255, 230))
+    return strip
+
+
+def puff_strip(colour, size=24, frames=9, blobs=5, seed=3):
+    """A little cloud that spreads and thins: the brush's fur, the water's splash."""
+    strip = Image(size * frames, size)
+    rng = random.Random(seed)
+    offsets = [(rng.uniform(-1, 1), rng.uniform(-1, 1)) for _ in range(blobs)]
+    for f in range(frames):
+        t = f / (frames - 1)
+        cx, cy = f * size + size / 2, size / 2
+        for ox, oy in offsets:
+            spread = 2 + t * size * 0.3
+            strip.disc(cx + ox * spread, cy + oy * spread, 2.5 + 2 * (1 - t), colour + (round(220 * (1 - t) + 20),))
+    return strip
+
+
+def kibble_strip(size=22, frames=5):
+    """Kibble bouncing out of the bowl as it is filled."""
+    strip = Image(size * frames, size)
+    for f in range(frames):
+        cx = f * size + size / 2
+        for k, dx in enumerate((-6, -1, 5)):
+            y = size - 4 - (f * (5 - f)) * (1.2 + 0.3 * k)
+            strip.disc(cx + dx * (0.6 + 0.1 * f), y, 2.4, (150, 90, 40, 255))
+            strip.disc(cx + dx * (0.6 + 0.1 * f) - 0.7, y - 0.7, 0.9, (200, 140, 80, 255))
+    return strip
+
+
+def water_drop(size=12):
+    drop = Image(size, size + 4)
+    drop.disc(size / 2, size / 2 + 3, size / 2 - 2, (120, 180, 240, 220))
+    for y in range(4):
+        drop.disc(size / 2, 2 + y * 1.3, 0.6 + y * 0.8, (120, 180, 240, 220))
+    drop.disc(size / 2 - 1.5, size / 2 + 2, 1.3, (255, 255, 255, 230))
+    return drop
+
+
+def flea(size=10):
+    bug = Image(size, size)
+    bug.disc(size / 2, size / 2 + 1, 2.6, (60, 40, 30, 255))
+    bug.disc(size / 2 + 2.2, size / 2 - 0.5, 1.4, (60, 40, 30, 255))
+    for dx in (-2, 0, 2):
+        bug.put(round(size / 2 + dx), size - 2, (60, 40, 30, 255))
+    return bug
+
+
+def glitter_images():
+    yield "COMMON/glitter3.tga", sparkle_strip()
+    yield "Textures/Efx_xVRwaterdrop_01T.tga", water_drop()
+    yield "Textures/Efx_xVRwhitebubble_01T.tga", bubble_strip((235, 240, 255))
+    yield "Textures/Efx_xVRbrownbubble_01T.tga", bubble_strip((200, 160, 110))
+    yield "Textures/Efx_xVRdkbrownbubble_01T.tga", bubble_strip((130, 90, 55))
+    yield "Textures/Efx_xVRbrushcloud_01T.tga", puff_strip((235, 215, 180))
+    yield "Textures/Efx_xRreplenishfood_01T.tga", kibble_strip()
+    yield "Textures/Efx_xVRreplenishwater_01T.tga", puff_strip((140, 190, 245), seed=7)
+    yield "Textures/Efx_xVRflea_01T.tga", flea()
+
+
 def all_images():
     yield "MainMenu/background.tga", room_background("VORN", (70, 110, 190), (240, 170, 120), (255, 255, 255), 1)
     yield "OptionsMenu/background.tga", room_background("OPTIONS", (40, 120, 110), (170, 220, 150), (255, 255, 200), 2)
@@ -466,6 +567,7 @@ def all_images():
     yield "Common/credits_logo.tga", credits_logo()
     yield from system_cursors()
     yield "Textures/splashscreen.tga", splash_screen()
+    yield from glitter_images()
 
 
 def main():

@@ -1,5 +1,6 @@
 #include "game/CBaseApp.h"
 
+#include "app/CxRoomManager.h"
 #include "core/CxError.h"
 #include "core/CxPaths.h"
 #include "core/CxTime.h"
@@ -91,7 +92,27 @@ void CBaseApp::StartCycle()
     LoadGameFont();
     InstallErrorCallback();
     SetRoomQuestions(RunOkDialog, AskYesNoQuestion);
+    AddGlitterTemplates();
     StartGlitterTimer(kGlitterIntervalMs);
+}
+
+// The two effects of every room: the sparkle under a stroking hand and a
+// drop of water.  A data folder without the generated pictures goes without
+// them, as it goes without the system cursors; a damaged one is reported by
+// its loader and left out.
+void CBaseApp::AddGlitterTemplates()
+{
+    const char* const effects[][2] = {{"Default", "generated/COMMON/glitter3.tga"},
+                                      {"WaterDroplet", "generated/Textures/Efx_xVRwaterdrop_01T.tga"}};
+    const int frames[] = {7, 1};
+    for (int i = 0; i < 2; ++i)
+        if (QorFileExists(effects[i][1])) AddGlitterTemplate(effects[i][0], effects[i][1], frames[i]);
+}
+
+CxDisplayObject* CBaseApp::GlitterRoom() const
+{
+    CxRoomManager* rooms = GetScriptRoomManager();
+    return rooms ? rooms->GetCurrentRoom() : nullptr;
 }
 
 void CBaseApp::RunLanguageScript()

@@ -59,6 +59,12 @@ public:
     // marks a restart this way).
     void QueueScriptForNextCycle(const char* text) { queuedScript_ = text; }
 
+protected:
+    // Particles are thrown in the current room and go when it stops.
+    CxDisplayObject* GlitterRoom() const override;
+
+public:
+
     static CBaseApp* Get();
 
     // The game's own pictures for the system cursors, at their fixed ids;
@@ -73,6 +79,7 @@ protected:
 
 private:
     void RunLanguageScript();
+    void AddGlitterTemplates();
     void MountSaveFolder();
     void LoadGameFont();
     void InstallErrorCallback();

@@ -2,6 +2,7 @@
 // `qor.options`.
 #include "game/CBaseApp.h"
 
+#include "app/CxRoomManager.h"
 #include "core/CxTime.h"
 #include "display/CxTextLayout.h"
 #include "game/world/C3DPhysicsObject.h"
@@ -64,6 +65,21 @@ int IsGlitterAllowedFn(lua_State* L)
     return 1;
 }
 
+// DoGlitter(template, x, y, gravity, lifetime, passes): a burst of up to five
+// particles in the current room.
+int DoGlitterFn(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TSTRING) luaL_argerror(L, 1, "bad argument");
+    for (int i = 2; i <= 6; ++i)
+        if (lua_type(L, i) != LUA_TNUMBER) luaL_argerror(L, i, "bad argument");
+    CBaseApp* game = Game(L);
+    CxRoomManager* rooms = GetScriptRoomManager();
+    CxDisplayObject* room = rooms ? rooms->GetCurrentRoom() : nullptr;
+    game->EmitGlitter(5, lua_tostring(L, 1), ScriptTruncate(lua_tonumber(L, 2)), ScriptTruncate(lua_tonumber(L, 3)),
+                      lua_tonumber(L, 4) != 0, ScriptTruncate(lua_tonumber(L, 5)), ScriptTruncate(lua_tonumber(L, 6)), room);
+    return 0;
+}
+
 // The text wrapped into the box: the widest line and the lines' height.
 int GetTextSizeFn(lua_State* L)
 {
@@ -119,13 +135,14 @@ const luaL_Reg kGameFunctions[] = {
     {"ScreenCaptureWithUI", ScreenCaptureWithUIFn},
     {"SetAllowGlitter", SetAllowGlitterFn},
     {"IsGlitterAllowed", IsGlitterAllowedFn},
+    {"DoGlitter", DoGlitterFn},
     {"GetTextSize", GetTextSizeFn},
     {"PreLoadTexture", PreLoadTextureFn},
 };
 
 // Functions of the game screens that are still to come: a clear error
 // instead of a missing global.
-const char* const kNotAvailable[] = {"DoGlitter", "GetGlobalCButtonPosition", "PrintScreen"};
+const char* const kNotAvailable[] = {"GetGlobalCButtonPosition", "PrintScreen"};
 }  // namespace
 
 void CBaseApp::RegisterScriptFunctions()

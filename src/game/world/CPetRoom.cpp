@@ -8,6 +8,7 @@
 #include "display/CxNotify.h"
 #include "display/CxButton.h"
 #include "events/CxEventWords.h"
+#include "files/QorFile.h"
 #include "foundation/Qorstr.h"
 #include "framework/CKelButton.h"
 #include "game/CBaseApp.h"
@@ -118,6 +119,39 @@ C3DPhysicsObject* CPetRoom::GetGrabbedToy() const { return LiveToy(grabbedId_); 
 C3DPhysicsObject* CPetRoom::GetToyInFlight() const { return LiveToy(inFlightId_); }
 
 // ---------------------------------------------------------------- lifecycle
+namespace {
+struct GlitterTemplate {
+    const char* name;
+    const char* picture;
+    int frames;
+};
+
+// The effects the pet room's scripts throw: bubbles of growing dirt while
+// shampooing, the brush's cloud, splashes at the bowls, a flea.
+const GlitterTemplate kPetRoomGlitter[] = {
+    {"bubblesLv1", "generated/Textures/Efx_xVRwhitebubble_01T.tga", 7},
+    {"bubblesLv2", "generated/Textures/Efx_xVRwhitebubble_01T.tga", 7},
+    {"bubblesLv3", "generated/Textures/Efx_xVRbrownbubble_01T.tga", 7},
+    {"bubblesLv4", "generated/Textures/Efx_xVRdkbrownbubble_01T.tga", 7},
+    {"sparkles", "generated/Textures/Efx_xVRbrushcloud_01T.tga", 9},
+    {"kibblesplash", "generated/Textures/Efx_xRreplenishfood_01T.tga", 5},
+    {"watersplash", "generated/Textures/Efx_xVRreplenishwater_01T.tga", 9},
+    {"brushcloud", "generated/Textures/Efx_xVRbrushcloud_01T.tga", 9},
+    {"flees", "generated/Textures/Efx_xVRflea_01T.tga", 1},
+};
+}  // namespace
+
+// Each once: a template added on every visit would pile up in the
+// application's list for the rest of the game.
+void CPetRoom::AddGlitterTemplates()
+{
+    CBaseApp* app = CBaseApp::Get();
+    if (!app) return;
+    for (const GlitterTemplate& effect : kPetRoomGlitter)
+        if (!app->FindGlitterTemplate(effect.name) && QorFileExists(effect.picture))
+            app->AddGlitterTemplate(effect.name, effect.picture, effect.frames);
+}
+
 void CPetRoom::PrepareRoom()
 {
     gRunningPetRoom = this;
@@ -137,6 +171,7 @@ void CPetRoom::StartRoom()
     worldMotion_.Clear();
     roomClock_.Start(0);
     FillClickables();
+    AddGlitterTemplates();
     passHook_ = std::make_unique<PassHook>(*this);
     CxCamera& camera = GetCamera();
     camera.up[0] = 0, camera.up[1] = 1, camera.up[2] = 0;
@@ -418,9 +453,10 @@ void CPetRoom::OnMouseMove(uint32_t keys, CxPoint point)
     } else if (state_ == STATE_PETTING) {
         CxString part = BodyPartAt(point);
         if (!part.IsEmpty()) {
-            // Glitter would be emitted at the pointer here once the particle
-            // effects exist.  Stroking the same part keeps petting going,
-            // with or without glitter.
+            // A sparkle under the stroking hand; stroking the same part keeps
+            // petting going, with or without glitter.
+            if (CBaseApp* app = CBaseApp::Get(); app && app->IsGlitterAllowed())
+                app->EmitGlitter(1, activeGlitter_.Text(), point.x, point.y, false, -1, 1, this);
             SetCursorShown(kCursorHand);
             if (part == bodyPart_) ArmPettingTimeout();
             HoldCursor();

@@ -123,6 +123,8 @@ public:
     float GetLastMouseY() const { return lastMouse_[1]; }
     const char* GetActiveGlitter() const { return activeGlitter_.Text(); }
     void SetActiveGlitter(const char* name) { activeGlitter_ = name ? name : ""; }
+    // The room's glitter effects, each added to the application's templates once.
+    void AddGlitterTemplates();
     bool IsPettingTimeoutArmed() const;
     uint32_t GetRoomClockMs() const { return roomClock_.Elapsed(); }
     const CMotion& GetScreenMotion() const { return screenMotion_; }
