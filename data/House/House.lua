@@ -169,7 +169,7 @@ local function MakeText(x, y, w, h, flags)
 end
 
 function UpdateHouseText(now)
-    local tick = PetAI.now or 0
+    local tick = PetAI.Now()
     local last = Room.m_nTextTick or -TEXT_EVERY_MS
     if not now and tick >= last and tick - last < TEXT_EVERY_MS then return end
     Room.m_nTextTick = tick
@@ -208,7 +208,7 @@ local TOOL_CURSORS = {
 }
 
 function HouseSetTool(tool)
-    if tool ~= nil and PetAI.mode == tool then tool = nil end
+    if tool ~= nil and PetAI.Mode() == tool then tool = nil end
     PetAI.SetMode(tool)
     -- while the spray is in hand a press on the cat is only a click: the
     -- room starts no petting while it scolds, and the squirt comes with
@@ -258,7 +258,7 @@ end
 
 function Room.OnGrabToy()
     -- the cat looks up at what the player holds
-    if pet and DoEvent and not (PetAI.activity == "SLEEP") then
+    if pet and DoEvent and not PetAI.IsAsleep() then
         local x, y, z = GetCameraPosition()
         DoEvent(string.format("%s.FacePosition(%.3f,%.3f,%.3f,%.3f)", PET_EVENT_NAME, 3.0, x, y, z), pet:GetChannel())
     end
@@ -274,7 +274,7 @@ function Room.OnEndPetting(part, ms, changed) PetAI.OnEndPetting(part, ms, chang
 function Room.OnPushPet(part, direction) PetAI.OnPushPet(part, direction) end
 
 function Room.OnClickedObject(name, isPet)
-    if isPet and PetAI.mode == "SPRAY" then
+    if isPet and PetAI.Mode() == "SPRAY" then
         PetAI.Sprayed()
     elseif isPet then
         PetAI.WakeUp()
@@ -287,7 +287,7 @@ function Room.OnClickedObject(name, isPet)
 end
 
 function Room.OnRButtonDown(x, y)
-    if PetAI.mode then HouseSetTool(nil) end
+    if PetAI.Mode() then HouseSetTool(nil) end
 end
 
 -- A crash loses at most the play since the last of these saves.

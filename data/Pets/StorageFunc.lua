@@ -13,7 +13,7 @@
 -- The tuning tables once: the house changes `physics.yard` as it goes.
 if not globals then dofile("COMMON/globals.lua") end
 dofile("Pets/CatCommon.lua")
-dofile("Pets/PetAI.lua")
+require("Pets.PetAI")
 
 gBreeds = {"Bengal", "Abyssinian", "Snowpoint"}
 
