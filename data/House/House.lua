@@ -2,8 +2,8 @@
 -- the overlay, the cat's needs on a line of text, the money in the corner.
 -- The pet room calls the Room.On... functions below; the cat's mind is the
 -- PetAI (Pets/PetAI.lua).
-dofile("Pets/StorageFunc.lua")
-dofile("House/HouseRooms.lua")
+require("Pets.StorageFunc")
+require("House.HouseRooms")
 
 Room.m_nCurRoom = Room.m_nCurRoom or 2
 Room.m_bScolding = false

@@ -2,7 +2,7 @@
 -- and what they must make the cat prefer, and a mind run over stand-ins
 -- for the host alone, with no game globals.
 NewFileSystem("<Data>", "../../../data")
-dofile("COMMON/globals.lua")
+require("COMMON.globals")
 local Activities = require("Pets.Mind.Activities")
 local Mind = require("Pets.Mind.Mind")
 local chance = globals.AI.RANDOM_WEIGHT

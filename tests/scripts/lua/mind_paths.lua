@@ -2,7 +2,7 @@
 -- furniture, goals moved out from under it, spots to go to, what the
 -- camera shows.
 NewFileSystem("<Data>", "../../../data")
-dofile("COMMON/globals.lua")
+require("COMMON.globals")
 local Paths = require("Pets.Mind.Paths")
 local Sight = require("Pets.Mind.Sight")
 local margin = globals.PATHS.margin
