@@ -88,12 +88,15 @@ globals = {
         -- after this many bats the cat has had enough.
         BAT_DELAY = 1.0, BAT_SPEED = 1.2, BAT_LIFT = 1.0, BATS = 2,
         FLEE_TRIES = 6,              -- spots weighed for running off
-        -- How fast (radians per second) the cat turns to look at a poke.
-        LOOK_TURN = 4.0,
+        -- How fast (radians per second) the cat turns to look at a poke,
+        -- and up at a toy the player takes.
+        LOOK_TURN = 4.0, LOOK_UP_TURN = 3.0,
         -- The head (the neck, for the chin) leans into a stroking hand, in
         -- degrees; how fast it blends in and the bounds of that speed.
         LEAN_HEAD = 14, LEAN_CHIN = -18, LEAN_BLEND = 1.0, LEAN_BLEND_MIN = 0.5, LEAN_BLEND_MAX = 2.0,
         DT_MAX = 1.0,                -- seconds: a stalled clock counts at most this much
+        CLIP_BLEND = 0.3,            -- seconds a new clip takes to blend in
+        TEMPERAMENT = 0.5,           -- a trait the breed does not give
         -- The scores the choice weighs: a base, and weights on needs
         -- (0..100) and temperament (0..1).
         SCORE = {

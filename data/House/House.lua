@@ -260,7 +260,8 @@ function Room.OnGrabToy()
     -- the cat looks up at what the player holds
     if pet and DoEvent and not PetAI.IsAsleep() then
         local x, y, z = GetCameraPosition()
-        DoEvent(string.format("%s.FacePosition(%.3f,%.3f,%.3f,%.3f)", PET_EVENT_NAME, 3.0, x, y, z), pet:GetChannel())
+        DoEvent(string.format("%s.FacePosition(%.3f,%.3f,%.3f,%.3f)", PET_EVENT_NAME, globals.AI.LOOK_UP_TURN, x, y, z),
+                pet:GetChannel())
     end
 end
 

@@ -31,6 +31,8 @@ M.STATES = {
 local S = M.STATES
 
 local SOUNDS = "generated/Sounds/"
+-- A toy's physics state, as the host gives it.
+local FLYING, RESTING = 1, 3
 
 -- A plain room, for a mind asked before the house shows one.
 local PLAIN_ROOM = {
@@ -79,7 +81,7 @@ function Mind:Layout() return self.host.gHouseRoom or PLAIN_ROOM end
 function Mind:Needs() return self.host.gPet.needs end
 
 function Mind:Temperament(key)
-    return (self.breed and self.breed.temperament[key]) or 0.5
+    return (self.breed and self.breed.temperament[key]) or globals.AI.TEMPERAMENT
 end
 function Mind:Like(key)
     local likes = self.breed and self.breed.likes or {}
@@ -110,8 +112,9 @@ function Mind:IsAsleep() return self.activity == "SLEEP" end
 
 function Mind:PlayClip(name, loops)
     if not self.pet then return end
-    self.pet:BlendOutAll(0.3, -1)
-    self.pet:BlendIn(name, 0.3, loops or 0, 0)
+    local blend = globals.AI.CLIP_BLEND
+    self.pet:BlendOutAll(blend, -1)
+    self.pet:BlendIn(name, blend, loops or 0, 0)
     self.clip = name
 end
 
@@ -214,7 +217,7 @@ function Mind:ToyOnFloor()
     local toy = self.host.toy
     if not toy or not toy.GetState then return false end
     if toy:GetName() == "Treat" then return false end
-    return toy:GetState() == 3 and toy:IsVisible() ~= 0
+    return toy:GetState() == RESTING and toy:IsVisible() ~= 0
 end
 
 -- ------------------------------------------------------------- choices
@@ -526,7 +529,8 @@ function Mind:LosePatience(ms)
     local ai = globals.AI
     petting.annoyAt = nil
     local hiss = petting.like < ai.HISS_BELOW
-    self:React(hiss and "Hiss" or "Meow", hiss and ai.REACT.Hiss or ai.REACT.Meow, hiss and "hiss.wav" or "meow_annoyed.wav")
+    if hiss then self:React("Hiss", ai.REACT.Hiss, "hiss.wav")
+    else self:React("Meow", ai.REACT.Meow, "meow_annoyed.wav") end
     self:Change("affection", globals.NEEDS.annoyed_affection)
 end
 
@@ -548,15 +552,16 @@ end
 function Mind:FollowTheBall(ms)
     local toy, host = self.host.toy, self.host
     if self.battedBall and toy and toy.Update then
-        if toy:GetState() == 1 then toy:Update(host.QorGetTickCount and host.QorGetTickCount() or ms)
+        if toy:GetState() == FLYING then toy:Update(host.QorGetTickCount and host.QorGetTickCount() or ms)
         else self.battedBall = false end
     end
     if toy and toy.GetState and toy:GetName() ~= "Treat" and not self:IsAsleep() and not self.petting then
         local state = toy:GetState()
-        if state == 1 and self.activity ~= "CHASE" and self.activity ~= "REACT" then
+        if state == FLYING and self.activity ~= "CHASE" and self.activity ~= "REACT" then
             self.chase = { watching = true, bats = 0 }
             self:StartChase(true)
-        elseif state == 3 and self.activity == "CHASE" and self.chase and self.chase.watching and not self.batAt then
+        elseif state == RESTING and self.activity == "CHASE" and self.chase and self.chase.watching
+               and not self.batAt then
             if self.chase.bats < globals.AI.BATS then
                 self:StartChase(false)
             else

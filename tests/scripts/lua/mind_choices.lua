@@ -48,7 +48,8 @@ local cases = {
 for _, case in ipairs(cases) do
     local scores = Scores(case[2])
     local certain, rival = Certain(scores, case[3])
-    assert(certain, case[1] .. ": " .. tostring(rival) .. " " .. tostring(scores[rival]) .. " vs " .. tostring(scores[case[3]]))
+    assert(certain, case[1] .. ": " .. tostring(rival) .. " " .. tostring(scores[rival])
+                    .. " vs " .. tostring(scores[case[3]]))
 end
 
 -- What cannot be done here is never chosen, and what is not wanted scores
