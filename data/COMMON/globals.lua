@@ -26,6 +26,12 @@ globals = {
     -- Where the menu rooms show the registered pet.
     preview_offset = { x = 0.0, y = 0.0, z = 0.0 },
 
+    -- A kitten just adopted: its money and its needs.
+    NEW_PET = {
+        money = 100,
+        needs = { hunger = 30, energy = 80, fun = 60, affection = 50, cleanliness = 90 },
+    },
+
     -- Needs run from 0 to 100.  Hunger grows; the others are "how well off"
     -- and fall.  Rates are points per second of house time.
     NEEDS = {
@@ -157,7 +163,7 @@ physics = {
                   rolling_friction = 4.0, initial_angular_velocity = 180 },
         Frisbee = { grab_tilt = 20 },
     },
-    -- The fence of the room the house shows; set from HOUSE_ROOMS on every
+    -- The fence of the room the house shows; set from the house's rooms on every
     -- room change.
     yard = {},
 }

@@ -29,11 +29,17 @@ function IsBreed(breed)
     return false
 end
 
+local function CopyNeeds(needs)
+    local copy = {}
+    for name, value in pairs(needs) do copy[name] = value end
+    return copy
+end
+
 -- A fresh state for a pet just adopted.
 function NewPetState(breed)
     return {
-        breed = breed, name = "", money = 100,
-        needs = { hunger = 30, energy = 80, fun = 60, affection = 50, cleanliness = 90 },
+        breed = breed, name = "", money = globals.NEW_PET.money,
+        needs = CopyNeeds(globals.NEW_PET.needs),
         tricks = {}, inventory = {}, photos = {},
     }
 end
