@@ -3,7 +3,7 @@
 -- The pet room calls the Room.On... functions below; the cat's mind is the
 -- PetAI (Pets/PetAI.lua).
 require("Pets.StorageFunc")
-require("House.HouseRooms")
+local HouseRooms = require("House.HouseRooms")
 
 Room.m_nCurRoom = Room.m_nCurRoom or 2
 Room.m_bScolding = false
@@ -87,17 +87,18 @@ end
 -- Shows house room n: its model, light, props and camera; the cat comes
 -- along to the room's starting spot.
 function ShowHouseRoom(n)
-    local layout = HOUSE_ROOMS[n]
+    local layout = HouseRooms.ROOMS[n]
     if not layout then return end
     Room.m_nCurRoom = n
     gHouseRoom = layout
-    physics.yard = HouseFence(layout)
+    layout.view = { unpack(layout.drawnView) }
+    physics.yard = HouseRooms.Fence(layout)
     local scene = Room.m_cSceneManager
     if scene then
         ClearScene()
         local model = Keep(NewObject())
         model:LoadModel(layout.model)
-        model:SetName(HOUSE_ROOM_NAMES[n])
+        model:SetName(HouseRooms.NAMES[n])
         model:SetMaterialDiffuse(0.6, 0.58, 0.55, 1.0)
         model:SetMaterialAmbient(0.8, 0.78, 0.75, 1.0)
         model:Link(scene)
@@ -146,7 +147,7 @@ end
 
 function NextHouseRoom(step)
     local n = (Room.m_nCurRoom or 2) + step
-    if n < 1 then n = #HOUSE_ROOMS elseif n > #HOUSE_ROOMS then n = 1 end
+    if n < 1 then n = #HouseRooms.ROOMS elseif n > #HouseRooms.ROOMS then n = 1 end
     if ButtonClick then ButtonClick() end
     ShowHouseRoom(n)
 end
@@ -175,7 +176,7 @@ function UpdateHouseText(now)
     Room.m_nTextTick = tick
     local line = PetAI.NeedsText()
     local money = string.format("$%d", GetPlayerMoney and GetPlayerMoney() or 0)
-    local place = HOUSE_ROOM_NAMES[Room.m_nCurRoom or 2]
+    local place = HouseRooms.NAMES[Room.m_nCurRoom or 2]
     if Room.m_cNeedsText then Room.m_cNeedsText:SetString(line) end
     if Room.m_cMoneyText then Room.m_cMoneyText:SetString(money) end
     local doing = PetAI.DoingText()

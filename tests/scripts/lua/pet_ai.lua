@@ -4,6 +4,7 @@
 gScratchName = "pet_ai"
 dofile("support/standins.lua")
 dofile("House/House.lua")
+local HOUSE_ROOMS = require("House.HouseRooms").ROOMS
 math.randomseed(19)
 
 Room.OnStartRoom()
