@@ -7,12 +7,15 @@
 --   IsAsleep(), Mode(), Now()   what the house asks of the mind
 --   the calls below (reactions, care, walks) that the house makes
 -- Any other field read from PetAI is the current mind's (activity, clip,
--- mode...), and one written to it goes to that mind: the game's own walks
+-- mode...), and one written to it goes to that mind: the end-to-end walks
 -- and the tests read and hold the cat that way.
 --
--- The host the mind reaches is the game's globals; a mind is made for each
--- new pet (the global `pet`), so nothing of one cat's moment passes to the
--- next.
+-- The host the mind reaches is the game's globals: besides the engine's
+-- functions it reads `pet` (the body), `gPet` (the kept pet and its
+-- needs), `gPetBreedInfo` (its breed's data), `toy` (the toy in play),
+-- `gHouseRoom` (the layout of the room shown), `Room` and PET_EVENT_NAME.
+-- A mind is made for each new pet (a new `pet`), so nothing of one cat's
+-- moment passes to the next.
 
 local Mind = require("Pets.Mind.Mind")
 local Words = require("Pets.Mind.Words")
@@ -33,20 +36,19 @@ end
 
 M.PET_STATES = Mind.STATES
 
--- The calls the house and the rooms make, each the current mind's.
+-- The calls the house makes (and the tests, for the walks and choices),
+-- each the current mind's.
 for _, name in ipairs({
     "PathTo", "ClearOfFurniture", "KeepOnFloor", "RandomSpot", "InSight", "IntoSight",
-    "WalkTo", "PlayClip", "FaceTowards", "PushDirection", "StumbleClip",
-    "Choose", "StartActivity", "GoAndDo", "React", "WakeUp",
+    "WalkTo", "FaceTowards", "Choose", "StartActivity", "GoAndDo", "WakeUp",
     "OnStartPetting", "OnEndPetting", "OnPokePet", "OnPushPet", "Sprayed",
-    "EatTreat", "GoToTreat", "StartChase", "Pounce", "SetMode", "IsAsleep", "Now",
+    "EatTreat", "GoToTreat", "SetMode", "IsAsleep", "Now",
 }) do
     M[name] = function(...)
         local mind = Current()
         return mind[name](mind, ...)
     end
 end
-function M.ChangeNeed(need, amount) Current():Change(need, amount) end
 function M.Mode() return Current().mode end
 
 function M.NeedsText() return Words.NeedsText(gPet) end
