@@ -77,7 +77,7 @@ globals = {
         HOLD_WATCH = 15,             -- watching the batted ball roll
         OVERSTAY = 60,               -- an activity held by a need gives up after this
         SETTLE_CLIP = 1.2,           -- from sitting (lying) down to the pose held
-        WALK_SLACK = 3.0,            -- a walk's turn, beyond its length at its speed
+        WALK_SLACK = 3.0,            -- a walk's time beyond its length at its speed (the turn)
         -- Seconds each reaction takes over; a stroke's reaction lasts while
         -- the stroke does (HELD) and settles for SETTLE once the hand leaves.
         REACT = {
@@ -114,7 +114,8 @@ globals = {
             SLEEP = { tired_from = 45, tired = 1.3, rested = 0.2, wake_at = 95 },
             WANDER = { base = 12, active = 25, energy = 0.1 },
             GROOM = { base = 5, dirt = 0.6, tidy_base = 0.5 },
-            -- eats once hunger passes hungry_from, until it is below full_at
+            -- wants a meal once hunger passes hungry_from; at the bowl it
+            -- eats on until hunger is down to full_at
             EAT = { hungry_from = 35, hunger = 0.9, appetite = 0.6, full_at = 2 },
             DRINK = { base = 4, hunger = 0.35 },
             PLAY = { active_base = 0.4, toy_base = 0.6, toy_like = 0.4 },
@@ -163,8 +164,8 @@ physics = {
                   rolling_friction = 4.0, initial_angular_velocity = 180 },
         Frisbee = { grab_tilt = 20 },
     },
-    -- The fence of the room the house shows; set from the house's rooms on every
-    -- room change.
+    -- The fence of the room the house shows; set from the house's rooms on
+    -- every room change.
     yard = {},
 }
 
