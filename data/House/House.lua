@@ -2,8 +2,8 @@
 -- the overlay, the cat's needs on a line of text, the money in the corner.
 -- The pet room calls the Room.On... functions below; the cat's mind is the
 -- PetAI (Pets/PetAI.lua).
-dofile("Pets/StorageFunc.lua")
-dofile("House/HouseRooms.lua")
+require("Pets.StorageFunc")
+local HouseRooms = require("House.HouseRooms")
 
 Room.m_nCurRoom = Room.m_nCurRoom or 2
 Room.m_bScolding = false
@@ -87,17 +87,18 @@ end
 -- Shows house room n: its model, light, props and camera; the cat comes
 -- along to the room's starting spot.
 function ShowHouseRoom(n)
-    local layout = HOUSE_ROOMS[n]
+    local layout = HouseRooms.ROOMS[n]
     if not layout then return end
     Room.m_nCurRoom = n
     gHouseRoom = layout
-    physics.yard = HouseFence(layout)
+    layout.view = { unpack(layout.drawnView) }
+    physics.yard = HouseRooms.Fence(layout)
     local scene = Room.m_cSceneManager
     if scene then
         ClearScene()
         local model = Keep(NewObject())
         model:LoadModel(layout.model)
-        model:SetName(HOUSE_ROOM_NAMES[n])
+        model:SetName(HouseRooms.NAMES[n])
         model:SetMaterialDiffuse(0.6, 0.58, 0.55, 1.0)
         model:SetMaterialAmbient(0.8, 0.78, 0.75, 1.0)
         model:Link(scene)
@@ -146,7 +147,7 @@ end
 
 function NextHouseRoom(step)
     local n = (Room.m_nCurRoom or 2) + step
-    if n < 1 then n = #HOUSE_ROOMS elseif n > #HOUSE_ROOMS then n = 1 end
+    if n < 1 then n = #HouseRooms.ROOMS elseif n > #HouseRooms.ROOMS then n = 1 end
     if ButtonClick then ButtonClick() end
     ShowHouseRoom(n)
 end
@@ -169,13 +170,13 @@ local function MakeText(x, y, w, h, flags)
 end
 
 function UpdateHouseText(now)
-    local tick = PetAI.now or 0
+    local tick = PetAI.Now()
     local last = Room.m_nTextTick or -TEXT_EVERY_MS
     if not now and tick >= last and tick - last < TEXT_EVERY_MS then return end
     Room.m_nTextTick = tick
     local line = PetAI.NeedsText()
     local money = string.format("$%d", GetPlayerMoney and GetPlayerMoney() or 0)
-    local place = HOUSE_ROOM_NAMES[Room.m_nCurRoom or 2]
+    local place = HouseRooms.NAMES[Room.m_nCurRoom or 2]
     if Room.m_cNeedsText then Room.m_cNeedsText:SetString(line) end
     if Room.m_cMoneyText then Room.m_cMoneyText:SetString(money) end
     local doing = PetAI.DoingText()
@@ -208,7 +209,7 @@ local TOOL_CURSORS = {
 }
 
 function HouseSetTool(tool)
-    if tool ~= nil and PetAI.mode == tool then tool = nil end
+    if tool ~= nil and PetAI.Mode() == tool then tool = nil end
     PetAI.SetMode(tool)
     -- while the spray is in hand a press on the cat is only a click: the
     -- room starts no petting while it scolds, and the squirt comes with
@@ -258,9 +259,10 @@ end
 
 function Room.OnGrabToy()
     -- the cat looks up at what the player holds
-    if pet and DoEvent and not (PetAI.activity == "SLEEP") then
+    if pet and DoEvent and not PetAI.IsAsleep() then
         local x, y, z = GetCameraPosition()
-        DoEvent(string.format("%s.FacePosition(%.3f,%.3f,%.3f,%.3f)", PET_EVENT_NAME, 3.0, x, y, z), pet:GetChannel())
+        DoEvent(string.format("%s.FacePosition(%.3f,%.3f,%.3f,%.3f)", PET_EVENT_NAME, globals.AI.LOOK_UP_TURN, x, y, z),
+                pet:GetChannel())
     end
 end
 
@@ -274,7 +276,7 @@ function Room.OnEndPetting(part, ms, changed) PetAI.OnEndPetting(part, ms, chang
 function Room.OnPushPet(part, direction) PetAI.OnPushPet(part, direction) end
 
 function Room.OnClickedObject(name, isPet)
-    if isPet and PetAI.mode == "SPRAY" then
+    if isPet and PetAI.Mode() == "SPRAY" then
         PetAI.Sprayed()
     elseif isPet then
         PetAI.WakeUp()
@@ -287,7 +289,7 @@ function Room.OnClickedObject(name, isPet)
 end
 
 function Room.OnRButtonDown(x, y)
-    if PetAI.mode then HouseSetTool(nil) end
+    if PetAI.Mode() then HouseSetTool(nil) end
 end
 
 -- A crash loses at most the play since the last of these saves.

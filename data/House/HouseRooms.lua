@@ -5,12 +5,16 @@
 -- player" goes toward -z.
 --
 -- walk  = min x, min z, max x, max z of the floor the cat may stand on
--- view  = the part of it the camera shows (where the cat chooses to go)
+-- view  = the part of it the camera shows (where the cat chooses to go);
+--         the house cuts its near edge where the buttons' row hides the
+--         floor, afresh from drawnView on every showing
 -- boxes = furniture footprints (min x, min z, max x, max z) it keeps out of
 -- player = the spot in front of the camera where the cat comes to the player
 -- props = objects placed in the room, named as the pet room's clickables
 
-HOUSE_ROOM_NAMES = { "Yard", "Living Room", "Kitchen", "Bathroom", "Bedroom" }
+local M = {}
+
+M.NAMES = { "Yard", "Living Room", "Kitchen", "Bathroom", "Bedroom" }
 
 -- Written in the generator's axes (as rooms.ini gives them: z south); the
 -- engine mirrors z when it loads a model, so the table is turned into the
@@ -83,7 +87,8 @@ local function Rect(r) return {r[1], -r[4], r[3], -r[2]} end
 
 local function ToEngine(room)
     local out = { model = room.model, eye = Point3(room.eye), target = Point3(room.target),
-                  light = Point3(room.light), walk = Rect(room.walk), view = Rect(room.view),
+                  light = Point3(room.light), walk = Rect(room.walk),
+                  view = Rect(room.view), drawnView = Rect(room.view),
                   player = Point2(room.player), cat = Point3(room.cat), boxes = {}, props = {} }
     for i, box in ipairs(room.boxes) do out.boxes[i] = Rect(box) end
     if room.bowls then out.bowls = { food = Point2(room.bowls.food), water = Point2(room.bowls.water) } end
@@ -93,16 +98,18 @@ local function ToEngine(room)
     return out
 end
 
-HOUSE_ROOMS = {}
-for n, room in ipairs(ROOMS) do HOUSE_ROOMS[n] = ToEngine(room) end
+M.ROOMS = {}
+for n, room in ipairs(ROOMS) do M.ROOMS[n] = ToEngine(room) end
 
 -- The fence the toys bounce off: the part of the floor the camera shows.
 -- The whole floor would let a ball roll behind the cabinet at the back
 -- wall or under the camera, where the player can neither see it nor pick
 -- it up.  Nothing leaves (the exit lies past the far side); the notch sits
 -- on the corner, where the fence already stops a toy.
-function HouseFence(layout)
+function M.Fence(layout)
     local floor = layout.view or layout.walk
     return { min_x = floor[1], min_z = floor[2], max_x = floor[3], max_z = floor[4],
              notch_x = floor[1], notch_z = floor[2], exit_z = floor[4] + 1.0 }
 end
+
+return M

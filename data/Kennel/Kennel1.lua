@@ -1,11 +1,10 @@
 -- Kennel 1: one kitten of each breed; the arrows show the others, "Choose"
 -- keeps the one shown and goes on to name it.
-dofile("COMMON/menus.lua")
-dofile("Pets/StorageFunc.lua")
+require("COMMON.menus")
+require("Pets.StorageFunc")
 
-local function Breeds()
-    return gBreeds or {"Bengal", "Abyssinian", "Snowpoint"}
-end
+-- The breeds are the pet scripts' list (Pets/StorageFunc.lua).
+local function Breeds() return gBreeds end
 
 -- Shows the kitten `step` places on (wrapping round): a new pet of its breed
 -- becomes the registered pet, which the 3D window shows.

@@ -1,8 +1,8 @@
 -- Kennel 2: the player types the kitten's name (Return or "Ok"); an empty
 -- name is refused with a message, and the name of a saved pet is taken only
 -- when the player says the kitten may replace it.
-dofile("COMMON/menus.lua")
-dofile("Pets/StorageFunc.lua")
+require("COMMON.menus")
+require("Pets.StorageFunc")
 
 local NAME_LIMIT = 16
 local RETURN = 13

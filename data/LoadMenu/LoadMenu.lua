@@ -1,7 +1,7 @@
 -- The load menu.  The room lists the saves and sets Room.selected_pet when
 -- one is clicked; the buttons start disabled until then.
-dofile("COMMON/menus.lua")
-dofile("Pets/StorageFunc.lua")
+require("COMMON.menus")
+require("Pets.StorageFunc")
 
 local function ButtonHandle(name)
     return {

@@ -1,6 +1,6 @@
 -- The main menu.  Its buttons are described in MainMenu.ini; the script
 -- keeps count of the visits and puts a cat in the 3D window.
-dofile("Pets/StorageFunc.lua")
+require("Pets.StorageFunc")
 
 gMainMenuVisits = (gMainMenuVisits or 0) + 1
 

@@ -1,6 +1,6 @@
 -- The options room.  The room itself makes the size buttons, the two boxes
 -- and the volume bar and stores them at "Accept"; the script labels them.
-dofile("COMMON/menus.lua")
+require("COMMON.menus")
 
 local SIZES = {"800", "1024", "1280", "1600"}
 

@@ -1,12 +1,14 @@
--- What every cat shares: the model, the clips under the names the PetAI
--- plays, and the making of the pet and its state.  A breed's script gives
--- only its coat, temperament and likes.
+-- What every cat shares: the model, the clips under the names the mind
+-- plays, and the making of the pet and its state.  A breed's file
+-- (Pets/cat_<breed>.lua) is only its coat, temperament and likes.
 
-CAT_MODEL = "generated/cat/cat.glb"
-CAT_ANIM_PATH = "generated/cat/anim/"
+local M = {}
+
+local MODEL = "generated/cat/cat.glb"
+local ANIM_PATH = "generated/cat/anim/"
 
 -- Clip name used by the scripts -> file in the clip folder.
-CAT_CLIPS = {
+local CLIPS = {
     Idle = "idle", Idle2 = "idle2", Breathe = "breathe", LookAround = "look_around",
     Walk = "walk", Trot = "trot", Run = "run",
     TurnNinetyLeft = "turn_left", TurnNinetyRight = "turn_right",
@@ -20,25 +22,28 @@ CAT_CLIPS = {
     RollOver = "roll_over", Beg = "beg", Wave = "wave", Spin = "spin", Bow = "bow",
 }
 
--- The event creator name the pet answers to ("pet.WalkToPosition(...)").
+-- The event creator name the pet answers to ("pet.WalkToPosition(...)");
+-- the house and the mind send their events to it.
 PET_EVENT_NAME = "pet"
 
 -- Makes the global `pet` of the breed and its fresh state `gPet`.
 -- `tBreed` = { breed, coat, temperament = {...}, likes = {...} }.
-function CreateCatPet(tBreed)
+function M.Create(tBreed)
     local class = CPet or Cx3DObject
     pet = class:new()
     -- Without its model (already reported) the cat has nothing to wear or play.
-    local modelLoaded = pet:LoadModel(CAT_MODEL) == 0
+    local modelLoaded = pet:LoadModel(MODEL) == 0
     if modelLoaded then pet:SetTexture(tBreed.coat or ("generated/cat/cat_" .. tBreed.breed .. ".tga")) end
     pet:SetMaterialDiffuse(1.0, 1.0, 1.0, 1.0)
     pet:SetMaterialAmbient(0.5, 0.5, 0.5, 1.0)
     pet:SetName("Pet")
-    for name, file in pairs(modelLoaded and CAT_CLIPS or {}) do
-        pet:LoadAnim(name, CAT_ANIM_PATH .. file .. ".glb", "")
+    for name, file in pairs(modelLoaded and CLIPS or {}) do
+        pet:LoadAnim(name, ANIM_PATH .. file .. ".glb", "")
     end
     pet:RegisterEventName(PET_EVENT_NAME)
     gPet = NewPetState(tBreed.breed)
     gPetBreedInfo = tBreed
     return pet
 end
+
+return M

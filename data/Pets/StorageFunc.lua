@@ -1,7 +1,7 @@
 -- The pet and its keeping: making a new pet of a breed, naming it, saving it
 -- to "<AppData>pet_<name>.sav" and bringing it back.  The save is an options
 -- file; [Pet] Breed, Name and Money are what the load menu shows, the other
--- sections are the pet scripts' own state.  Run again by every room that
+-- sections are the pet scripts' own state.  Required by every room that
 -- needs it: it defines functions and keeps the current pet.
 --
 -- A save replaces the old file only by a rename, so a pet is never lost to
@@ -10,10 +10,11 @@
 -- cannot be read.  A save without a known breed or without a name is
 -- damaged: it loads nothing.
 
--- The tuning tables once: the house changes `physics.yard` as it goes.
-if not globals then dofile("COMMON/globals.lua") end
-dofile("Pets/CatCommon.lua")
-dofile("Pets/PetAI.lua")
+-- The tuning tables are loaded once (the house changes `physics.yard` as
+-- it goes), like the mind.
+require("COMMON.globals")
+local CatCommon = require("Pets.CatCommon")
+require("Pets.PetAI")
 
 gBreeds = {"Bengal", "Abyssinian", "Snowpoint"}
 
@@ -28,17 +29,24 @@ function IsBreed(breed)
     return false
 end
 
+local function CopyNeeds(needs)
+    local copy = {}
+    for name, value in pairs(needs) do copy[name] = value end
+    return copy
+end
+
 -- A fresh state for a pet just adopted.
 function NewPetState(breed)
     return {
-        breed = breed, name = "", money = 100,
-        needs = { hunger = 30, energy = 80, fun = 60, affection = 50, cleanliness = 90 },
+        breed = breed, name = "", money = globals.NEW_PET.money,
+        needs = CopyNeeds(globals.NEW_PET.needs),
         tricks = {}, inventory = {}, photos = {},
     }
 end
 
--- Unloads the current pet, runs the breed's script (which makes the global
--- `pet` and the state `gPet`) and registers the pet with the rooms.
+-- Unloads the current pet, makes the global `pet` of the breed (its file
+-- is the breed's data) and its state `gPet`, and registers the pet with the
+-- rooms.
 function NewPet(breed)
     if not IsBreed(breed) then
         print("NewPet: unknown breed " .. tostring(breed) .. ", a Bengal instead")
@@ -46,7 +54,7 @@ function NewPet(breed)
     end
     UnLoadPet()
     gszBreed = "PETS/cat_" .. breed .. ".lua"
-    dofile(gszBreed)
+    CatCommon.Create(require("Pets.cat_" .. breed))
     if pet and RegisterPet then RegisterPet(pet) end
     if PetAI and PetAI.tThinkFunc then PetAI.tThinkFunc.Reset() end
     return pet

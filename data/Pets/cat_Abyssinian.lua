@@ -1,7 +1,6 @@
 -- The Abyssinian: friendly and people-minded, a steady player; likes
 -- being brushed, will tolerate a bath, doesn't mind a hand on its back.
-dofile("Pets/CatCommon.lua")
-CreateCatPet({
+return {
     breed = "Abyssinian",
     coat = "generated/cat/cat_Abyssinian.tga",
     temperament = { activity = 0.65, sociability = 0.9, patience = 0.6, tidiness = 0.6, appetite = 0.6 },
@@ -10,4 +9,4 @@ CreateCatPet({
         brushing = 0.8, bathing = -0.2,
         toys = { Ball = 0.8, Treat = 1.0 },
     },
-})
+}

@@ -1,7 +1,6 @@
 -- The Bengal: restless and curious, always ready for a chase; loves its
 -- head and chin stroked, puts up with brushing, hates the bath.
-dofile("Pets/CatCommon.lua")
-CreateCatPet({
+return {
     breed = "Bengal",
     coat = "generated/cat/cat_Bengal.tga",
     -- 0..1: activity (wants to move and play), sociability (seeks the
@@ -14,4 +13,4 @@ CreateCatPet({
         brushing = 0.3, bathing = -0.8,
         toys = { Ball = 1.0, Treat = 0.8 },
     },
-})
+}

@@ -4,6 +4,7 @@
 gScratchName = "pet_ai"
 dofile("support/standins.lua")
 dofile("House/House.lua")
+local HOUSE_ROOMS = require("House.HouseRooms").ROOMS
 math.randomseed(19)
 
 Room.OnStartRoom()
@@ -192,6 +193,17 @@ local snowpoint = AnnoyTime("Snowpoint", "Tail")
 assert(bengal and bengal >= 500, "a Bengal hisses at the tail, not at once: " .. tostring(bengal))
 assert(snowpoint and snowpoint > bengal, "a patient cat bears it longer: " .. tostring(snowpoint))
 assert(AnnoyTime("Snowpoint", "Head") == nil, "a liked part never annoys")
+
+-- A new pet is a new mind: a kitten made just after the last cat woke up
+-- neither stretches for that waking nor goes on with its clip.
+Hold("SLEEP")
+Room.OnClickedObject("Pet", true)
+assert(LastClip() == "WakeUp" and PetAI.clip == "WakeUp")
+NewPet("Bengal")
+assert(PetAI.clip == nil and PetAI.reactUntil == nil, "the old cat's reaction: " .. tostring(PetAI.clip))
+local fresh = ChoiceCounts({ hunger = 30, energy = 80, fun = 60, affection = 50, cleanliness = 90 }, 20)
+assert(not fresh.STRETCH, "a new kitten stretches for the old cat's waking: " .. tostring(fresh.STRETCH))
+Room.OnStartRoom()
 
 -- A poke startles and the cat looks at the pointer.
 Hold("SIT")
