@@ -208,9 +208,23 @@ local TOOL_CURSORS = {
     SHOWER = "SetShowerCursor", SPRAY = "SetSprayCursor",
 }
 
+-- What the stroking hand throws off: the brush's cloud of fur, the
+-- shower's spray, and lather that shows how dirty the coat was.
+local function ToolGlitter(tool)
+    if tool == "BRUSHING" then return "brushcloud" end
+    if tool == "SHOWER" then return "watersplash" end
+    if tool == "BATHTUB" then
+        local clean = gPet and gPet.needs and gPet.needs.cleanliness or 100
+        return clean > 75 and "bubblesLv1" or clean > 50 and "bubblesLv2" or clean > 25 and "bubblesLv3"
+               or "bubblesLv4"
+    end
+    return "default"
+end
+
 function HouseSetTool(tool)
     if tool ~= nil and PetAI.Mode() == tool then tool = nil end
     PetAI.SetMode(tool)
+    if SetActiveGlitterSprite then SetActiveGlitterSprite(ToolGlitter(tool)) end
     -- while the spray is in hand a press on the cat is only a click: the
     -- room starts no petting while it scolds, and the squirt comes with
     -- the click (Room.OnClickedObject), not with a poke or a push
