@@ -50,7 +50,9 @@ int GameErrorCallback(int code, const char* message)
     // every few minutes on a full disk must not add up to the error limit.
     if (IsSaveFailure(code)) SetErrorCount(GetErrorCount() - 1);
     if (code == ERR_PRINTER) {
-        SetErrorCount(0);   // printer trouble never counts towards the error limit
+        // printer trouble never counts towards the error limit, and forgives
+        // nothing else that did
+        SetErrorCount(GetErrorCount() - 1);
         return 0;
     }
     return gPreviousCallback ? gPreviousCallback(code, message) : 0;

@@ -268,6 +268,20 @@ TEST_F(GameStart, AFailedSaveIsSaidWhilePlayingAndQuittingAndNeverCounted)
     EXPECT_NE(said.find("Miso could not be saved"), std::string::npos) << said;
 }
 
+// Printer trouble is not counted, and does not wipe out what else was.
+TEST_F(GameStart, APrinterErrorIsNeverCountedAndForgivesNothingElse)
+{
+    CxRoomRegistrar alpha("Alpha", NewRoom);
+    TestGame game;
+    game.Start();
+    SetErrorCount(0);
+    ReportError(ERR_UNKNOWN, "something else");
+    ASSERT_EQ(GetErrorCount(), 1);
+    ReportError(ERR_PRINTER, "no printer");
+    EXPECT_EQ(GetErrorCount(), 1);
+    game.Stop();
+}
+
 TEST_F(GameStart, LanguageStringsComeFromTheScriptsWithADefault)
 {
     CxRoomRegistrar alpha("Alpha", NewRoom);
