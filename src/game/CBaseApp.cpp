@@ -11,6 +11,7 @@
 #include "framework/CKelDialog.h"
 #include "framework/CLanguageString.h"
 #include "game/screens/CGameDialogs.h"
+#include "game/screens/RisingText.h"
 #include "game/world/Cx3DObject.h"
 #include "game/world/CxModelManager.h"
 #include "game/world/CxTextureCache.h"
@@ -218,6 +219,7 @@ void CBaseApp::UpdateFrame()
     uint32_t since = QorTickCount() - lastDisplayTick_;
     if (displayedOnce_ && since < 16) PlatSleep(16 - since);
     AdvanceGlitter();
+    RisingText::DestroyOutside(GlitterRoom());   // texts, like particles, go with their room
     CKelApp::UpdateFrame();
 }
 

@@ -5,6 +5,7 @@
 #include "app/CxRoomManager.h"
 #include "core/CxTime.h"
 #include "display/CxTextLayout.h"
+#include "game/screens/CWidgetScript.h"
 #include "game/world/C3DPhysicsObject.h"
 #include "game/world/CPet.h"
 #include "game/world/CPetRoom.h"
@@ -153,6 +154,7 @@ void CBaseApp::RegisterScriptFunctions()
     for (const luaL_Reg& entry : kGameFunctions) engine->RegisterFunction(entry.name, entry.func);
     for (const char* name : kNotAvailable) RegisterNotAvailable(*engine, name);
     RegisterWorldScriptClasses(*engine);
+    RegisterWidgetScriptClasses(*engine);
     RegisterPhysicsScriptClass(*engine);
     RegisterPetScript(*engine);
     engine->RunString("qor = qor or {}");
