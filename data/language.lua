@@ -25,6 +25,10 @@ local strings = {
         DamagedSave = "damaged",
         BackupSave = "(earlier save)",
         PetNameTaken = "There is already a cat named %s. Replace it?",
+        RiseGain = "+%d %s",
+        Need_affection = "affection",
+        Need_fun = "fun",
+        Need_cleanliness = "clean",
     },
 }
 

@@ -23,6 +23,11 @@ globals = {
     -- Seconds of play between the house's saves of the pet.
     PET_SAVE_INTERVAL = 180,
 
+    -- Gains that rise from the cat as text: how much of a need counts as
+    -- news, how far above the cat's feet (metres) the text starts, how far
+    -- (pixels) and how fast (pixels a second) it rises.
+    RISE = { STEP = 3, ABOVE_CAT = 0.25, PIXELS = 40, SPEED = 35, POINT_SIZE = 16 },
+
     -- Where the menu rooms show the registered pet.
     preview_offset = { x = 0.0, y = 0.0, z = 0.0 },
 

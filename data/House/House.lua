@@ -315,9 +315,42 @@ local function HouseAutoSave(ms)
     HouseSavePet()
 end
 
+-- What the player did for the cat rises from it as text ("+5 affection").
+-- Only gains are shown: the needs' slow drift downwards is not news, and a
+-- fall only lowers the mark the next gain is counted from.
+local RISING_NEEDS = { "affection", "fun", "cleanliness" }
+
+local function RiseGains()
+    if not (RisingText and gPet and gPet.needs and pet and GetScreenPosition) then return end
+    local rise = globals.RISE
+    local marks = Room.m_tNeedMarks or {}
+    Room.m_tNeedMarks = marks
+    Room.m_tRising = Room.m_tRising or {}
+    for _, need in ipairs(RISING_NEEDS) do
+        local now = math.floor(gPet.needs[need] + 0.5)
+        local mark = marks[need]
+        if mark == nil or now < mark then
+            marks[need] = now
+        elseif now - mark >= rise.STEP then
+            local x, y, z = pet:GetPosition()
+            local sx, sy = GetScreenPosition(x, y + rise.ABOVE_CAT, z)
+            local text = RisingText:new()
+            text:Make(string.format(GetLanguageString("RiseGain"), now - mark, GetLanguageString("Need_" .. need)),
+                      sx, sy, nil, g_nFont1 or -1, 255, 255, 244, 170, rise.POINT_SIZE, rise.PIXELS, rise.SPEED, 0)
+            marks[need] = now
+            -- held until it has risen: the collector would take it off the screen
+            table.insert(Room.m_tRising, text)
+        end
+    end
+    for i = #Room.m_tRising, 1, -1 do
+        if Room.m_tRising[i]:IsDestroyed() == 1 then table.remove(Room.m_tRising, i) end
+    end
+end
+
 local function HouseTick(ms)
     PetAI.tThinkFunc.Tick(ms)
     UpdateHouseText(false)
+    RiseGains()
     HouseAutoSave(ms)
 end
 

@@ -1,6 +1,7 @@
 #include "game/screens/RisingText.h"
 
 #include "display/CxDrawText.h"
+#include "graphics/CxBltEffects.h"
 #include "graphics/CxFont.h"
 
 #include <algorithm>
@@ -38,6 +39,10 @@ int RisingText::Make(const char* text, int32_t x, int32_t y, CxDisplayObject* pa
     text_->SetColor(CxPixel(uint32_t(alpha & 255) << 24 | uint32_t(red & 255) << 16 | uint32_t(green & 255) << 8 |
                             uint32_t(blue & 255)));
     text_->SetShadowColor(0xFF000000u);
+    // A see-through ground blended by alpha: the letters float over whatever
+    // lies below as the text moves, on the 3D screen's interface too.
+    text_->SetBkColor(0);
+    text_->SetEffects(BLT_EFFECT_ALPHA);
     text_->SetTextFlags(kRisingFlags);
     text_->SetPointSize(pointSize);
     text_->SetZOrder(0);
