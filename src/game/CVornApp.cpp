@@ -4,7 +4,8 @@
 #include "script/CxLuaEngine.h"
 
 const CxAppInfo gVornAppInfo = {
-    "Vorn", "Vorn.ini", __DATE__ " " __TIME__, 1, 0, 127, 0, 0, 800, 600, 16, 1,
+    "Vorn", "Vorn.ini", __DATE__ " " __TIME__, VORN_VERSION_MAJOR, VORN_VERSION_MINOR, VORN_BUILD_NUMBER,
+    0, 0, 800, 600, 16, 1,
 };
 
 void CVornApp::StartCycle()
