@@ -5,7 +5,9 @@
 
 const CxAppInfo gVornAppInfo = {
     "Vorn", "Vorn.ini", __DATE__ " " __TIME__, VORN_VERSION_MAJOR, VORN_VERSION_MINOR, VORN_BUILD_NUMBER,
-    0, 0, 800, 600, 16, 1,
+    // DirectDraw screens, and a window with a caption, a sizing frame and
+    // a system menu (0x001 | 0x040 | 0x080 | 0x400)
+    0, 0, 800, 600, 16, 0x4C1,
 };
 
 void CVornApp::StartCycle()
