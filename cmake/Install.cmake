@@ -40,15 +40,23 @@ install(FILES ${_icons}/vorn.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hico
 # The man page and the changelog go compressed (gzip -n: no name or time
 # inside, so two builds give the same package).
 find_program(VORN_GZIP gzip REQUIRED)
-configure_file(${VORN_PACKAGING}/vorn.6 ${VORN_PACKAGING_OUT}/vorn.6 @ONLY)
-configure_file(${VORN_PACKAGING}/changelog.in ${VORN_PACKAGING_OUT}/changelog @ONLY)
-add_custom_command(
-  OUTPUT ${VORN_PACKAGING_OUT}/vorn.6.gz ${VORN_PACKAGING_OUT}/changelog.gz
-  COMMAND ${VORN_GZIP} -9nkf ${VORN_PACKAGING_OUT}/vorn.6 ${VORN_PACKAGING_OUT}/changelog
-  DEPENDS ${VORN_PACKAGING_OUT}/vorn.6 ${VORN_PACKAGING_OUT}/changelog
-  VERBATIM)
-add_custom_target(vorn_packaging ALL DEPENDS ${VORN_PACKAGING_OUT}/vorn.6.gz ${VORN_PACKAGING_OUT}/changelog.gz)
+set(_compressed)
+foreach(page vorn.6 vorn-script.1 changelog)
+  set(_from ${page})
+  if(page STREQUAL "changelog")
+    set(_from changelog.in)
+  endif()
+  configure_file(${VORN_PACKAGING}/${_from} ${VORN_PACKAGING_OUT}/${page} @ONLY)
+  add_custom_command(
+    OUTPUT ${VORN_PACKAGING_OUT}/${page}.gz
+    COMMAND ${VORN_GZIP} -9nkf ${VORN_PACKAGING_OUT}/${page}
+    DEPENDS ${VORN_PACKAGING_OUT}/${page}
+    VERBATIM)
+  list(APPEND _compressed ${VORN_PACKAGING_OUT}/${page}.gz)
+endforeach()
+add_custom_target(vorn_packaging ALL DEPENDS ${_compressed})
 install(FILES ${VORN_PACKAGING_OUT}/vorn.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${VORN_PACKAGING_OUT}/vorn-script.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${VORN_PACKAGING_OUT}/changelog.gz ${VORN_PACKAGING}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorn)
 
