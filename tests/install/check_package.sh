@@ -10,7 +10,7 @@ deb=$(ls "$out"/vorn_*.deb) || exit 1
 root=$out/root
 fail() { echo "PACKAGE CHECK FAILED: $*"; exit 1; }
 
-lintian --no-tag-display-limit "$deb" > "$out/lintian.txt" 2>&1
+lintian --tag-display-limit 0 "$deb" > "$out/lintian.txt" 2>&1
 cat "$out/lintian.txt"
 if grep -E '^E: ' "$out/lintian.txt"; then fail "lintian reports errors"; fi
 
