@@ -10,7 +10,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON
 export SDL_VIDEODRIVER ?= dummy
 export SDL_AUDIODRIVER ?= dummy
 
-.PHONY: deps build run test test-asan fuzz clean
+.PHONY: deps build run test test-asan fuzz package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -21,6 +21,10 @@ build: deps
 
 run: build
 	cd data && env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER ../$(BUILD)/src/vorn
+
+# The Debian package, build/vorn_<version>_amd64.deb: `apt install ./build/vorn_*.deb`.
+package: build
+	@cmake --build $(BUILD) --target package
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j2

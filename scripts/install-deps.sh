@@ -13,6 +13,7 @@ PACKAGES=(
   libmpg123-dev fluidsynth timgm6mb-soundfont lame sox
   ffmpeg libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   blender python3-numpy
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

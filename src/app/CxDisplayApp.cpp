@@ -37,6 +37,7 @@ void HandCursorToScreen(CxScreenSurface* screen)
 
 constexpr KeyCode kAltQ = 0x10000051, kAltLowerQ = 0x10000071, kAltF4 = 0x10000104;
 constexpr KeyCode kAltV = 0x10000056, kAltLowerV = 0x10000076;
+constexpr KeyCode kAltEnter = KEY_ALT | '\r';
 }  // namespace
 
 CxDisplayApp::CxDisplayApp(const CxAppInfo& info) : CxWindowApp(info) {}
@@ -158,6 +159,7 @@ void CxDisplayApp::OnKeyDown(KeyCode code, int repeat)
     DispatchKeyDown(code, uint32_t(repeat));
     if (code == kAltQ || code == kAltLowerQ || code == kAltF4) Quit();
     else if (code == kAltV || code == kAltLowerV) ShowVersionBox();
+    else if (code == kAltEnter || code == KEY_F11) ToggleFullScreen();
 }
 
 void CxDisplayApp::DisableCursor()
@@ -174,14 +176,25 @@ void CxDisplayApp::EnableCursor()
 
 void CxDisplayApp::OnKeyUp(KeyCode code, int repeat) { DispatchKeyUp(code, uint32_t(repeat)); }
 
+// The frame is shown as large as the client area allows with its
+// proportions kept (PlatFitRect); a point is mapped back through that
+// rectangle.  Points over the bars fall outside the tree's area, where
+// nothing takes them unless it holds the mouse.
 CxPoint CxDisplayApp::ScaleMousePoint(CxPoint p) const
 {
     CxDisplayObject* root = GetRootObject();
     int32_t clientWidth = GetClientWidth(), clientHeight = GetClientHeight();
     if (!root || clientWidth <= 0 || clientHeight <= 0) return p;
-    if (root->GetWidth() != clientWidth) p.x = int32_t(int64_t(p.x) * root->GetWidth() / clientWidth);
-    if (root->GetHeight() != clientHeight) p.y = int32_t(int64_t(p.y) * root->GetHeight() / clientHeight);
-    return p;
+    int64_t width = root->GetWidth(), height = root->GetHeight();
+    if (width == clientWidth && height == clientHeight) return p;
+    PlatRect shown = PlatFitRect(clientWidth, clientHeight, int32_t(width), int32_t(height));
+    int64_t shownWidth = shown.right - shown.left + 1, shownHeight = shown.bottom - shown.top + 1;
+    if (shownWidth <= 0 || shownHeight <= 0) return p;
+    auto scale = [](int64_t offset, int64_t to, int64_t from) {   // rounds toward minus infinity
+        int64_t n = offset * to;
+        return int32_t(n >= 0 ? n / from : -((-n + from - 1) / from));
+    };
+    return CxPoint{scale(p.x - shown.left, width, shownWidth), scale(p.y - shown.top, height, shownHeight)};
 }
 
 void CxDisplayApp::OnMouseMove(uint32_t keys, CxPoint point)

@@ -169,17 +169,37 @@ void CxRoomManager::SwitchRoom()
         return;
     }
     if (pending_ == next) pending_ = nullptr;   // asked again for the room being entered
-    current_ = next;
-    ShowOnStage(next);
-    next->PrepareRoom();
-    next->StartRoom();
-    next->AfterStartRoom();
-    next->SetActive();
+    Enter(next);
+    switching_ = false;
+}
+
+void CxRoomManager::Enter(CxGameWindow* room)
+{
+    current_ = room;
+    ShowOnStage(room);
+    room->PrepareRoom();
+    room->StartRoom();
+    room->AfterStartRoom();
+    room->SetActive();
+}
+
+// Done between frames, never from inside the room's own handlers (the
+// console's command runs inside a key press the room dispatched).
+void CxRoomManager::ReenterNow()
+{
+    reenter_ = false;
+    CxGameWindow* room = current_;
+    if (!room || switching_ || pending_) return;   // leaving anyway: the next room is read fresh
+    switching_ = true;
+    StopCurrentRoom();
+    room->OnRoomCreated();   // reads the description file again
+    Enter(room);
     switching_ = false;
 }
 
 void CxRoomManager::FrameStep()
 {
+    if (reenter_) ReenterNow();
     if (pending_) SwitchRoom();
     if (current_ && current_->GetPauseCount() < 1) current_->UpdateRoom();
 }

@@ -50,6 +50,10 @@ public:
     void PauseRoom();
     void ResumeRoom();
     void ReloadRoom();
+    // The console's "reload": at the next frame the current room is left
+    // and entered again with its description read and its script run anew,
+    // so that a changed file shows without restarting the game.
+    void ReenterRoom() { reenter_ = current_ != nullptr; }
     // Once per frame: a pending switch, then the current room's update
     // unless it is paused.
     void FrameStep();
@@ -64,11 +68,14 @@ public:
 
 private:
     void ShowOnStage(CxGameWindow* room);
+    void Enter(CxGameWindow* room);
+    void ReenterNow();
 
     CxLinkedList<CxGameWindow*> rooms_;
     CxGameWindow* current_ = nullptr;
     CxGameWindow* pending_ = nullptr;
     bool switching_ = false;
+    bool reenter_ = false;
     CxStack<CxString> stack_;
 };
 

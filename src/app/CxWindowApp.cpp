@@ -8,6 +8,7 @@
 #include "platform/window/PlatformWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -92,6 +93,8 @@ void CxWindowApp::OpenCycle()
     }
 
     if (CreateMainWindow(rect) == 0 && !(configFlags_ & WINCFG_HIDDEN)) ShowMainWindow();
+    if (HasWindow() && !(configFlags_ & WINCFG_FULL_SCREEN) && ReadInt("Engine.Window", "FullScreen", 0) != 0)
+        PlatWindowSetFullScreen(true);
 }
 
 // The cursor system starts with the screen's depth when one is open.
@@ -233,6 +236,46 @@ void CxWindowApp::RecordRectangles()
     clientRect_ = FromPlat(PlatClientRect());
 }
 
+// ------------------------------------------------------------- placement
+// The window opens where and as large as the player left it: each move and
+// resize of a plain window is kept in "Engine.Window" (Position, Size), which
+// OpenCycle reads.  A maximised or full-screen window keeps the size it
+// goes back to.  The shipped exclusive full screen ("Engine" / "FullScreen")
+// is another thing: it opens the screen in a display mode of its own.
+void CxWindowApp::RememberPlacement()
+{
+    if (!HasWindow() || (configFlags_ & WINCFG_FULL_SCREEN) || PlatWindowIsFullScreen() || PlatWindowIsMaximized() ||
+        PlatWindowIsMinimized())
+        return;
+    int32_t x = 0, y = 0;
+    PlatWindowPosition(&x, &y);
+    KeepPair("Position", x, y);
+    if (clientRect_.Width() > 0 && clientRect_.Height() > 0) KeepPair("Size", clientRect_.Width(), clientRect_.Height());
+}
+
+// Written only when it changed, so that an unmoved window leaves the
+// options as they were.
+void CxWindowApp::KeepPair(const char* key, int32_t a, int32_t b)
+{
+    CxPoint now;
+    if (GetPoint("Engine.Window", key, &now, CxPoint{a - 1, b}) == 0 && now.x == a && now.y == b) return;
+    char text[32];
+    snprintf(text, sizeof text, "%d, %d", int(a), int(b));
+    SetString("Engine.Window", key, text);
+}
+
+void CxWindowApp::ToggleFullScreen()
+{
+    if (!HasWindow() || (configFlags_ & WINCFG_FULL_SCREEN)) return;   // an exclusive screen has no window to go back to
+    bool on = !PlatWindowIsFullScreen();
+    if (on) windowedSize_ = CxSize{clientRect_.Width(), clientRect_.Height()};
+    if (!PlatWindowSetFullScreen(on)) return;
+    // Not every video driver gives the window its old size back by itself.
+    if (!on && windowedSize_.width > 0 && windowedSize_.height > 0)
+        PlatWindowSetSize(windowedSize_.width, windowedSize_.height);
+    SetInt("Engine.Window", "FullScreen", on ? 1 : 0);
+}
+
 int CxWindowApp::ShowMainWindow()
 {
     if (errorCode_) return errorCode_;
@@ -346,11 +389,13 @@ int CxWindowApp::HandleMessage(const PlatMessage& m)
     case PMSG_MOVE:
         OnMove(CxPoint{m.x, m.y});
         RecordRectangles();
+        RememberPlacement();
         break;
     case PMSG_SIZE:
         SetStateBit(WINSTATE_MINIMISED, m.minimized);
         if (!m.minimized) {
             RecordRectangles();
+            RememberPlacement();
             if ((stateFlags_ & WINSTATE_WINDOWED_SCREEN) && m.x > 0 && m.y > 0) OnSize(CxSize{m.x, m.y});
         }
         break;

@@ -123,6 +123,9 @@ public:
     void SetConfigFlags(uint32_t flags) { configFlags_ = flags; }
     uint32_t GetStateFlags() const { return stateFlags_; }
     bool HasWindow() const;
+    // Desktop full screen and back to the window as it was (Alt+Enter, F11);
+    // the choice is kept in "Engine.Window" / "FullScreen" for the next start.
+    void ToggleFullScreen();
 
 protected:
     void SetStateBit(uint32_t bit, bool on) { stateFlags_ = on ? (stateFlags_ | bit) : (stateFlags_ & ~bit); }
@@ -130,11 +133,14 @@ protected:
 private:
     void DispatchMouse(const PlatMessage& message);
     void RecordRectangles();
+    void RememberPlacement();
+    void KeepPair(const char* key, int32_t a, int32_t b);
     CxPoint FittingWindowSize(CxPoint wanted) const;
 
     CxRect windowRect_;
     CxRect clientRect_;
     CxRect initialRect_;
+    CxSize windowedSize_{0, 0};   // the client size before full screen, to go back to
     CxScreenSurface* screen_ = nullptr;   // owned
     CxOSPalette* palette_ = nullptr;      // owned
     int32_t depth_;

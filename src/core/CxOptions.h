@@ -85,6 +85,8 @@ public:
 
     const char* GetPath() const { return path_; }
     bool IsModified() const { return modified_; }
+    // For an owner that wrote the contents elsewhere (a Save of its own).
+    void MarkSaved() { modified_ = false; }
     bool IsExport() const { return export_; }
     void SetOpenUnchecked(bool on) { openUnchecked_ = on; }
     void SetKeepBackup(bool on) { keepBackup_ = on; }

@@ -48,6 +48,12 @@ int ReloadRoomFn(lua_State*)
     return 0;
 }
 
+int ReenterRoomFn(lua_State*)
+{
+    if (GetScriptRoomManager()) GetScriptRoomManager()->ReenterRoom();
+    return 0;
+}
+
 int GetCurRoomNameFn(lua_State* L)
 {
     CxGameWindow* room = CurrentRoom();
@@ -142,6 +148,7 @@ const Function kFunctions[] = {
     {"PeekRoom", PeekRoomFn},
     {"IsLeavingRoom", IsLeavingRoomFn},
     {"ReloadRoom", ReloadRoomFn},
+    {"ReenterRoom", ReenterRoomFn},
     {"GetCurRoomName", GetCurRoomNameFn},
     {"GetCurRoomPtr", GetCurRoomPtrFn},
     {"PauseRoom", PauseRoomFn},

@@ -1,7 +1,7 @@
 // The global script functions of the room stack:
 //
 //   PushRoom(name) PopRoom() GotoRoom(name) PeekRoom() IsLeavingRoom()
-//   ReloadRoom() GetCurRoomName() GetCurRoomPtr() PauseRoom() ResumeRoom()
+//   ReloadRoom() ReenterRoom() GetCurRoomName() GetCurRoomPtr() PauseRoom() ResumeRoom()
 //   RoomLoadSurface(path)
 //   Room::SetTimer(room, id, interval[, value]) Room::KillTimer(room, id)
 //   Room::PauseTimer(room, id) Room::ResumeTimer(room, id)

@@ -78,6 +78,7 @@ int DoModalWithMouse(CKelDialog& dialog)
 
 void CBaseApp::OpenCycle()
 {
+    ReadPlayerSettings();
     CxString language = ReadString("Options", "Language", "English");
     CopyText(language_, language.Text(), sizeof language_);
     CKelApp::OpenCycle();
@@ -130,11 +131,8 @@ void CBaseApp::RunLanguageScript()
 // without a file-system name never writes into it by accident.
 void CBaseApp::MountSaveFolder()
 {
-    bool allUsers = ReadInt("Options", "AllUsers", 1) != 0;
-    char appData[512];
-    GetShellFolder("AppData", appData, sizeof appData, allUsers);
-    CxString company = CxString::FormatNew("<DEFAULT>%s/Marloft", appData);
-    saveFolder_ = CxString::FormatNew("%s/%s", company.Text(), GetName());
+    saveFolder_ = SaveFolderPath();
+    CxString company = saveFolder_.Left(saveFolder_.ReverseFind('/'));
     if (!QorFileExists(company.Text())) QorFileCreateDirectory(company.Text());
     if (!QorFileExists(saveFolder_.Text())) QorFileCreateDirectory(saveFolder_.Text());
     CxFileSystem* fileSystem = NewFileSystem("<AppData>", saveFolder_.Text());

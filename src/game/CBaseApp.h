@@ -17,6 +17,9 @@ public:
     void OpenCycle() override;
     void StartCycle() override;
     void ReadyCycle() override;
+    // The player's changes to the application's options go to the save
+    // folder, never into the shipped data (CBaseAppSettings.cpp).
+    int  Save() override;
     void StopCycle() override;
     void UpdateFrame() override;
     void ShowCredits() override;
@@ -81,6 +84,12 @@ private:
     void RunLanguageScript();
     void AddGlitterTemplates();
     void MountSaveFolder();
+    CxString SaveFolderPath();
+    CxString PlayerSettingsPath();
+    void ReadPlayerSettings();
+    // The size the 3D frame is drawn at: the screen's, which is the
+    // internal size when one is set, however large the window.
+    CxSize FrameSize() const;
     void LoadGameFont();
     void InstallErrorCallback();
     // The sound system for a cycle, with the volumes of the game options.

@@ -63,6 +63,15 @@ CxD3DDevice* CBaseApp::GetD3DDevice() const
     return screen ? screen->GetD3DDevice() : nullptr;
 }
 
+// The interface is drawn over the 3D frame at the frame's own size; the
+// screen shows the frame scaled to the window.
+CxSize CBaseApp::FrameSize() const
+{
+    CxScreenSurface* screen = GetScreen();
+    CxDrawSurface* surface = screen ? screen->GetSurface() : nullptr;
+    return surface ? surface->GetSize() : CxSize{GetClientWidth(), GetClientHeight()};
+}
+
 C3DRoom* CBaseApp::GetCurrent3DRoom() const
 {
     if (!GetD3DDevice()) return nullptr;
@@ -75,7 +84,7 @@ void CBaseApp::CreateOverlay()
     if (!device || (overlay_ && overlayDevice_ == device)) return;
     DestroyOverlay();
     CxSize internal = GetDisplaySize();
-    overlay_ = new CxD3DRenderTarget(device, GetClientWidth(), GetClientHeight(), internal, 32);
+    overlay_ = new CxD3DRenderTarget(device, FrameSize().width, FrameSize().height, internal, 32);
     overlayDevice_ = device;
     device->Clear(0, nullptr, GPUCLEAR_TARGET | GPUCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     device->SetSamplerState(0, GPUSAMP_MINFILTER, GPUTEXF_LINEAR);
@@ -196,7 +205,7 @@ void CBaseApp::RestoreDevice()
     device->ReapplyStates();
     device->SetSamplerState(0, GPUSAMP_MINFILTER, GPUTEXF_LINEAR);
     device->SetSamplerState(0, GPUSAMP_MAGFILTER, GPUTEXF_LINEAR);
-    if (overlay_) overlay_->RestoreTarget(device, GetClientWidth(), GetClientHeight());
+    if (overlay_) overlay_->RestoreTarget(device, FrameSize().width, FrameSize().height);
     if (CPreviewRoom* preview = CPreviewRoom::GetRunning()) preview->RestoreDevice();
     CxSize internal = GetDisplaySize();
     InvalidateRect(CxRect{0, 0, internal.width - 1, internal.height - 1});

@@ -4,7 +4,10 @@
 #include "script/CxLuaEngine.h"
 
 const CxAppInfo gVornAppInfo = {
-    "Vorn", "Vorn.ini", __DATE__ " " __TIME__, 1, 0, 127, 0, 0, 800, 600, 16, 1,
+    "Vorn", "Vorn.ini", __DATE__ " " __TIME__, VORN_VERSION_MAJOR, VORN_VERSION_MINOR, VORN_BUILD_NUMBER,
+    // DirectDraw screens, and a window with a caption, a sizing frame and
+    // a system menu (0x001 | 0x040 | 0x080 | 0x400)
+    0, 0, 800, 600, 16, 0x4C1,
 };
 
 void CVornApp::StartCycle()

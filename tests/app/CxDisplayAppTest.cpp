@@ -146,6 +146,25 @@ TEST_F(DisplayApp, MousePointsAreScaledToTheInternalSize)
     Stop(app);
 }
 
+// A window wider than 4:3 shows the 800x600 frame 533 pixels wide from
+// x = 233, with bars on both sides: points map back through that frame,
+// and a point over a bar lies outside the tree (nothing under it).
+TEST_F(DisplayApp, MousePointsInAWideWindowAreMappedThroughTheShownFrame)
+{
+    WriteFileBytes("display.ini", "[Engine.Window]\nSize=1000,400\nInternalSize=800,600\n");
+    TestDisplayApp app;
+    Start(app);
+    ASSERT_EQ(app.GetClientWidth(), 1000);
+    ASSERT_EQ(app.GetClientHeight(), 400);
+    auto probe = std::make_unique<Probe>();
+    probe->Create(0, 0, 800, 600, GetRootObject(), 1);
+    probe->Show();
+    for (CxPoint p : {CxPoint{233, 0}, CxPoint{500, 200}, CxPoint{765, 399}, CxPoint{100, 200}, CxPoint{900, 200}})
+        app.HandleMessage(Message(PMSG_LBUTTONDOWN, p.x, p.y));
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"l 0,0", "l 400,300", "l 798,598"}));
+    Stop(app);
+}
+
 TEST_F(DisplayApp, FramesShowTheDirtyRectanglesWhileActive)
 {
     TestDisplayApp app;

@@ -285,3 +285,28 @@ TEST_F(ScriptedRoom, LoadingTheRoomSurfaceAndReloadingFromScripts)
     EXPECT_EQ(Log(), "OnStopRoom,OnStartRoom");   // stop and start only
     EXPECT_EQ(rooms.GetCurrentRoom(), house);
 }
+
+// The console's "reload" (ReenterRoom): a modder changes the room's script
+// and description while it runs; at the next frame the room is left and
+// entered again with both read anew, and it is still the current room.
+TEST_F(ScriptedRoom, ReenteringRunsTheChangedScriptWithTheChangedDescription)
+{
+    Write("House/House.ini", "[Options]\nIdleTime=1000\n");
+    Write("House/House.lua", "function Room.OnStartRoom() table.insert(log, 'old') end");
+    house->OnRoomCreated();
+    Enter("House");
+    Write("House/House.ini", "[Options]\nIdleTime=2500\n");
+    Write("House/House.lua", "function Room.OnStartRoom() table.insert(log, 'new') end\n"
+                             "function Room.OnStopRoom() table.insert(log, 'stop') end");
+    ClearLog();
+    engine.RunString("ReenterRoom()");
+    EXPECT_EQ(Log(), "") << "nothing happens inside the command itself";
+    rooms.FrameStep();
+    EXPECT_EQ(Log(), "new");
+    EXPECT_EQ(house->GetDescription().ReadInt("Options", "IdleTime", 0), 2500);
+    EXPECT_EQ(rooms.GetCurrentRoom(), house);
+    ClearLog();
+    rooms.FrameStep();
+    EXPECT_EQ(Log(), "") << "once per command";
+    EXPECT_EQ(engine.GetScriptErrorCount(), 0);
+}

@@ -1035,7 +1035,10 @@ public:
             return GPU_ERR_DEVICE_LOST;
         }
         bool fullScreen = (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-        if (fullScreen == s.params.windowed) s.lost = s.needsReset = true;   // the mode changed under us
+        // A full-screen device that finds its window a window again lost its
+        // mode; a windowed device in a window made desktop-full-screen
+        // (Alt+Enter) goes on drawing into a larger window.
+        if (!fullScreen && !s.params.windowed) s.lost = s.needsReset = true;
         return s.needsReset ? GPU_ERR_DEVICE_NOT_RESET : GPU_OK;
     }
 
@@ -1065,18 +1068,26 @@ public:
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(s.window, &w, &h);
         GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
-        GL(glViewport(0, 0, w, h));
+        // A back buffer of another shape than the window keeps its own,
+        // with black bars beside or above it.
+        PlatRect shown = PlatFitRect(w, h, int32_t(s.backBuffer->width), int32_t(s.backBuffer->height));
+        GLsizei sw = shown.right - shown.left + 1, sh = shown.bottom - shown.top + 1;
+        GL(glViewport(shown.left, h - shown.top - sh, sw, sh));   // OpenGL counts rows from the bottom
         GL(glDisable(GL_BLEND));
         GL(glDisable(GL_DEPTH_TEST));
         GL(glDisable(GL_CULL_FACE));
         if (!s.es) GL(glPolygonMode(GL_FRONT_AND_BACK, GL_FILL));
         GL(glColorMask(1, 1, 1, 1));
+        if (sw != w || sh != h) {   // the bars; clearing ignores the viewport
+            GL(glClearColor(0, 0, 0, 1));
+            GL(glClear(GL_COLOR_BUFFER_BIT));
+        }
         GL(glUseProgram(s.presentProgram));
         GL(glBindVertexArray(s.presentVao));
         GL(glActiveTexture(GL_TEXTURE0));
         GL(glBindTexture(GL_TEXTURE_2D, picture));
         GL(glBindSampler(0, 0));
-        GLint filter = uint32_t(w) == s.backBuffer->width && uint32_t(h) == s.backBuffer->height ? GL_NEAREST : GL_LINEAR;
+        GLint filter = uint32_t(sw) == s.backBuffer->width && uint32_t(sh) == s.backBuffer->height ? GL_NEAREST : GL_LINEAR;
         GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter));
         GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter));
         GL(glDrawArrays(GL_TRIANGLES, 0, 3));

@@ -66,12 +66,21 @@ void Widen(PlatScreen* screen, const void* pixels, int32_t pitch, PlatPixelLayou
     }
 }
 
+// Where the frame goes in a window of w by h pixels.
+SDL_Rect Shown(const PlatScreen* screen, int w, int h)
+{
+    PlatRect r = PlatFitRect(w, h, screen->width, screen->height);
+    return SDL_Rect{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
+}
+
 bool PresentToWindowSurface(PlatScreen* screen, SDL_Surface* source, const SDL_Rect* rects, int count)
 {
     SDL_Surface* target = SDL_GetWindowSurface(Window());
     if (!target) return false;
     if (target->w != screen->width || target->h != screen->height) {   // a fixed internal size: scale it all
-        if (SDL_BlitScaled(source, nullptr, target, nullptr) != 0) return false;
+        SDL_Rect shown = Shown(screen, target->w, target->h);
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));   // the bars
+        if (SDL_BlitScaled(source, nullptr, target, &shown) != 0) return false;
         return SDL_UpdateWindowSurface(Window()) == 0;
     }
     for (int i = 0; i < count; ++i) {
@@ -98,7 +107,12 @@ bool PresentToRenderer(PlatScreen* screen, SDL_Surface* source, PlatPixelLayout 
         const auto* first = static_cast<const uint8_t*>(source->pixels) + area.y * source->pitch + area.x * bytes;
         if (SDL_UpdateTexture(screen->texture, &area, first, source->pitch) != 0) return false;
     }
-    SDL_RenderCopy(screen->renderer, screen->texture, nullptr, nullptr);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(screen->renderer, &w, &h);
+    SDL_Rect shown = Shown(screen, w, h);
+    SDL_SetRenderDrawColor(screen->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(screen->renderer);   // the bars
+    SDL_RenderCopy(screen->renderer, screen->texture, nullptr, &shown);
     SDL_RenderPresent(screen->renderer);
     return true;
 }
@@ -115,7 +129,9 @@ PlatScreen* PlatScreenOpen(PlatScreenKind kind, int32_t width, int32_t height, b
             delete screen;
             return nullptr;
         }
-        SDL_RenderSetLogicalSize(screen->renderer, width, height);
+        // No logical size: SDL would then map mouse points too, and the
+        // window layer maps them once for every screen alike.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     } else if (!SDL_GetWindowSurface(Window())) {
         delete screen;
         return nullptr;

@@ -134,8 +134,9 @@ void PushSynthesisedCharacter(const SDL_KeyboardEvent& e, bool alt, bool control
         m.character = uint32_t(shift ? toupper(int(key)) : key);
     } else if (!alt && control && key >= 'a' && key <= 'z') {
         m.character = uint32_t(key - 'a' + 1);
-    } else if (!alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_TAB || key == SDLK_BACKSPACE ||
-                        key == SDLK_ESCAPE)) {
+    } else if ((!alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_TAB || key == SDLK_BACKSPACE ||
+                         key == SDLK_ESCAPE)) ||
+               (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {   // Alt+Enter, the full-screen key
         m.character = key == SDLK_KP_ENTER ? uint32_t(SDLK_RETURN) : uint32_t(key);
     } else {
         return;
@@ -343,6 +344,38 @@ bool PlatWindowSetFullScreen(bool on)
 {
     if (!State().window) return false;
     return SDL_SetWindowFullscreen(State().window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool PlatWindowIsFullScreen()
+{
+    return State().window && (SDL_GetWindowFlags(State().window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool PlatWindowIsMaximized()
+{
+    return State().window && (SDL_GetWindowFlags(State().window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void PlatWindowPosition(int32_t* x, int32_t* y)
+{
+    int px = 0, py = 0;
+    if (State().window) SDL_GetWindowPosition(State().window, &px, &py);
+    *x = px;
+    *y = py;
+}
+
+PlatRect PlatFitRect(int32_t outerWidth, int32_t outerHeight, int32_t innerWidth, int32_t innerHeight)
+{
+    PlatRect rect;
+    if (outerWidth <= 0 || outerHeight <= 0 || innerWidth <= 0 || innerHeight <= 0) return rect;
+    int64_t w = outerWidth, h = outerHeight;
+    if (w * innerHeight > h * innerWidth) w = h * innerWidth / innerHeight;   // wider: bars at the sides
+    else h = w * innerHeight / innerWidth;                                    // taller: bars top and bottom
+    rect.left = int32_t((outerWidth - w) / 2);
+    rect.top = int32_t((outerHeight - h) / 2);
+    rect.right = rect.left + int32_t(w) - 1;
+    rect.bottom = rect.top + int32_t(h) - 1;
+    return rect;
 }
 
 bool PlatWindowIsMinimized()

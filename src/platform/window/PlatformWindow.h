@@ -99,11 +99,19 @@ void PlatWindowMove(int32_t x, int32_t y);
 // The client area's new size; a size message follows as for a resize by the user.
 void PlatWindowSetSize(int32_t width, int32_t height);
 void PlatWindowSetTitle(const char* title);
-bool PlatWindowSetFullScreen(bool on);
+bool PlatWindowSetFullScreen(bool on);   // desktop full screen: the display mode stays
+bool PlatWindowIsFullScreen();
 PlatRect PlatWindowRect();
 PlatRect PlatClientRect();
 bool PlatWindowIsMinimized();
+bool PlatWindowIsMaximized();
+void PlatWindowPosition(int32_t* x, int32_t* y);   // of the client area, as PlatWindowDesc takes it
 void PlatWindowFocus();
+
+// Where a picture of inner's size is shown in an outer area: as large as
+// fits with its proportions kept, centred, the rest left as bars.  Every
+// screen shows its frame there and mouse points are mapped back through it.
+PlatRect PlatFitRect(int32_t outerWidth, int32_t outerHeight, int32_t innerWidth, int32_t innerHeight);
 
 // Removes at most one message and never waits; false when none is pending.
 bool PlatPeekMessage(PlatMessage* message);
