@@ -17,6 +17,7 @@ set(VORN_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 install(TARGETS vorn vorn-script RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Debian keeps games in games/; a link there keeps one program, and the
 # game resolves it to bin/ before it looks for ../share/vorn.
+file(MAKE_DIRECTORY ${VORN_PACKAGING_OUT})   # a fresh build folder has none yet
 file(CREATE_LINK ../${CMAKE_INSTALL_BINDIR}/vorn ${VORN_PACKAGING_OUT}/vorn SYMBOLIC)
 install(FILES ${VORN_PACKAGING_OUT}/vorn DESTINATION games)
 # The stamps only tell the build what is current; the desktop icon lives in
