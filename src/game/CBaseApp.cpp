@@ -22,6 +22,7 @@
 #include "script/CxScriptText.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 CxErrorCallback gPreviousCallback = nullptr;
@@ -101,16 +102,12 @@ void CBaseApp::StartCycle()
 }
 
 // The two effects of every room: the sparkle under a stroking hand and a
-// drop of water.  A data folder without the generated pictures goes without
-// them, as it goes without the system cursors; a damaged one is reported by
-// its loader and left out.
+// drop of water.
 void CBaseApp::AddGlitterTemplates()
 {
-    const char* const effects[][2] = {{"Default", "generated/COMMON/glitter3.tga"},
-                                      {"WaterDroplet", "generated/Textures/Efx_xVRwaterdrop_01T.tga"}};
-    const int frames[] = {7, 1};
-    for (int i = 0; i < 2; ++i)
-        if (QorFileExists(effects[i][1])) AddGlitterTemplate(effects[i][0], effects[i][1], frames[i]);
+    static const CxGlitterEffect kEffects[] = {{"Default", "generated/COMMON/glitter3.tga", 7},
+                                               {"WaterDroplet", "generated/Textures/Efx_xVRwaterdrop_01T.tga", 1}};
+    AddGlitterEffects(kEffects, int(std::size(kEffects)));
 }
 
 CxDisplayObject* CBaseApp::GlitterRoom() const

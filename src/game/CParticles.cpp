@@ -2,6 +2,7 @@
 
 #include "core/CxError.h"
 #include "core/CxTime.h"
+#include "files/QorFile.h"
 #include "foundation/Qorstr.h"
 #include "game/CGlitterSprite.h"
 #include "graphics/CxBltEffects.h"
@@ -58,6 +59,13 @@ int CParticles::AddGlitterTemplate(const char* name, const char* path, int frame
     sprite->SetName(name ? name : "");
     templates_.AddTail(sprite);
     return 0;
+}
+
+void CParticles::AddGlitterEffects(const CxGlitterEffect* effects, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!FindGlitterTemplate(effects[i].name) && QorFileExists(effects[i].picture))
+            AddGlitterTemplate(effects[i].name, effects[i].picture, effects[i].frames);
 }
 
 CGlitterSprite* CParticles::FindGlitterTemplate(const char* name) const

@@ -20,6 +20,13 @@
 class CGlitterSprite;
 class CxDisplayObject;
 
+// An effect a room or the application offers: its name, picture and frames.
+struct CxGlitterEffect {
+    const char* name;
+    const char* picture;
+    int frames;
+};
+
 class CParticles {
 public:
     static constexpr uint32_t kGlitterIntervalMs = 30;
@@ -42,6 +49,11 @@ public:
     // added when the picture cannot be loaded (the loader said why).
     int AddGlitterTemplate(const char* name, const char* path, int frames);
     CGlitterSprite* FindGlitterTemplate(const char* name) const;   // ignoring case; null when none
+    // Each effect not yet a template becomes one, once: a room that adds
+    // its effects on every visit would pile them up.  A data folder without
+    // the generated pictures goes without them, as it goes without the
+    // system cursors; a damaged picture is reported by its loader.
+    void AddGlitterEffects(const CxGlitterEffect* effects, int count);
     // Up to `count` particles of the template at (x, y) in `parent`'s
     // coordinates; lifetime -1 is a random 500 to 1000 ms shared by the
     // burst.  Answers how many were made.

@@ -89,10 +89,3 @@ void RisingText::DestroyOutside(CxDisplayObject* room)
         if (!up) text->Destroy();
     }
 }
-
-void RisingText::DestroyUnder(CxDisplayObject* parent)
-{
-    std::vector<RisingText*> showing = List();   // Destroy edits the list
-    for (RisingText* text : showing)
-        if (text->text_ && text->text_->GetParent() == parent) text->Destroy();
-}

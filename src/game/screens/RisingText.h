@@ -33,8 +33,6 @@ public:
     void OnAnimationNotify(CxAnimation* animation) override;
 
     static const std::vector<RisingText*>& Showing();
-    // Every text showing under `parent` goes (its room has stopped).
-    static void DestroyUnder(CxDisplayObject* parent);
     // Every text showing anywhere but under `room` goes: the game calls it
     // each frame with the current room, so a text never outlives its room.
     static void DestroyOutside(CxDisplayObject* room);

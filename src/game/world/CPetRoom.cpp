@@ -8,7 +8,6 @@
 #include "display/CxNotify.h"
 #include "display/CxButton.h"
 #include "events/CxEventWords.h"
-#include "files/QorFile.h"
 #include "foundation/Qorstr.h"
 #include "framework/CKelButton.h"
 #include "game/CBaseApp.h"
@@ -24,6 +23,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -120,15 +120,9 @@ C3DPhysicsObject* CPetRoom::GetToyInFlight() const { return LiveToy(inFlightId_)
 
 // ---------------------------------------------------------------- lifecycle
 namespace {
-struct GlitterTemplate {
-    const char* name;
-    const char* picture;
-    int frames;
-};
-
 // The effects the pet room's scripts throw: bubbles of growing dirt while
 // shampooing, the brush's cloud, splashes at the bowls, a flea.
-const GlitterTemplate kPetRoomGlitter[] = {
+const CxGlitterEffect kPetRoomGlitter[] = {
     {"bubblesLv1", "generated/Textures/Efx_xVRwhitebubble_01T.tga", 7},
     {"bubblesLv2", "generated/Textures/Efx_xVRwhitebubble_01T.tga", 7},
     {"bubblesLv3", "generated/Textures/Efx_xVRbrownbubble_01T.tga", 7},
@@ -141,15 +135,9 @@ const GlitterTemplate kPetRoomGlitter[] = {
 };
 }  // namespace
 
-// Each once: a template added on every visit would pile up in the
-// application's list for the rest of the game.
 void CPetRoom::AddGlitterTemplates()
 {
-    CBaseApp* app = CBaseApp::Get();
-    if (!app) return;
-    for (const GlitterTemplate& effect : kPetRoomGlitter)
-        if (!app->FindGlitterTemplate(effect.name) && QorFileExists(effect.picture))
-            app->AddGlitterTemplate(effect.name, effect.picture, effect.frames);
+    if (CBaseApp* app = CBaseApp::Get()) app->AddGlitterEffects(kPetRoomGlitter, int(std::size(kPetRoomGlitter)));
 }
 
 void CPetRoom::PrepareRoom()
